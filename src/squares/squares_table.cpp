@@ -1,0 +1,33 @@
+// The squares table. A number is read and squared before any of its row is
+// written, so a failure never leaves half a row in the file.
+#include "squares/squares_table.hpp"
+
+#include <cstdint>
+
+#include "squares/failure_report.hpp"
+#include "textio/close.hpp"
+#include "textio/get_integer.hpp"
+#include "textio/get_text.hpp"
+#include "textio/put.hpp"
+#include "textio/put_integer.hpp"
+
+namespace squares {
+
+using namespace textio;
+
+void Squares_Table(File_Type& input_file, File_Type& output_file, Integer& temp_num, Integer& square_num) {
+  Put_Line(output_file, " Number      Square");
+  while (!End_Of_File(input_file)) {
+    Get(input_file, temp_num);
+    const std::int64_t square = std::int64_t{temp_num} * temp_num;
+    if (square > INT32_MAX) Raise_Check_Failure("korvel", 53, "overflow check failed");
+    square_num = static_cast<Integer>(square);
+    Put(output_file, temp_num, 6);
+    Put(output_file, square_num, 12);
+    New_Line(output_file);
+  }
+  Close(input_file);
+  Close(output_file);
+}
+
+}  // namespace squares

@@ -1,0 +1,55 @@
+// Closing a file.
+#include "textio/close.hpp"
+
+#include <cstdio>
+
+#include "textio/failure.hpp"
+#include "textio/file_lists.hpp"
+#include "textio/memory_budget.hpp"
+#include "textio/put.hpp"
+#include "textio/standard_files.hpp"
+
+namespace textio {
+namespace {
+
+bool Stream_Used_Elsewhere(File_Type file) noexcept {
+  for (File_Type other = Open_Files_Head(); other != nullptr; other = other->next) {
+    if (other != file && other->stream == file->stream) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Close(File_Type& file) {
+  if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:163");
+  Forget_Current(file);
+
+  if (file->mode != File_Mode::In_File) {
+    const bool standard_output_or_error = file == Standard_Output() || file == Standard_Error();
+    if (file->col != 1) {
+      New_Line(file, 1);
+    } else if (!standard_output_or_error && file->line == 1 && file->page == 1 &&
+               file->mode == File_Mode::Out_File) {
+      // An output file that received nothing holds a single line mark.
+      New_Line(file, 1);
+    }
+  }
+
+  bool close_failed = false;
+  if (!file->is_system_file) {
+    const bool keep_stream = file->shared_status == Shared_Status::Yes && Stream_Used_Elsewhere(file);
+    if (!keep_stream) close_failed = std::fclose(file->stream) != 0;
+  }
+
+  Unchain_File(file);
+  if (!file->is_system_file) {
+    Release(const_cast<char*>(file->name));
+    Release(const_cast<char*>(file->form));
+    Release(file);
+  }
+  file = nullptr;
+  if (close_failed) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:272");
+}
+
+}  // namespace textio

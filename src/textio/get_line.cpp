@@ -1,0 +1,50 @@
+// Get_Line into a bounded buffer. On a console or pipe it never reads past
+// the line mark, so it returns as soon as the user ends the line.
+#include "textio/byte_stream.hpp"
+#include "textio/get_text.hpp"
+#include "textio/standard_files.hpp"
+
+namespace textio {
+
+void Get_Line(File_Type file, std::span<char> item, std::size_t& last) {
+  Check_Read_Status(file);
+  last = 0;
+  if (item.empty()) return;
+
+  if (file->before_lm) {
+    file->before_lm = false;
+  } else {
+    int c = Getc(file);
+    if (c == End_Of_Input) Raise(Error_Kind::END_ERROR, "a-textio:631");
+    for (;;) {
+      if (c == Line_Mark) break;
+      item[last++] = static_cast<char>(c);
+      if (last == item.size()) {
+        Advance(file->col, last > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(last));
+        return;
+      }
+      c = Getc(file);
+      if (c == End_Of_Input) break;
+    }
+  }
+
+  Advance(file->line);
+  file->col = 1;
+  if (file->before_lm_pm) {
+    file->before_lm_pm = false;
+    file->line = 1;
+    Advance(file->page);
+  } else if (file->is_regular_file) {
+    const int c = Getc(file);
+    if (c == Page_Mark) {
+      file->line = 1;
+      Advance(file->page);
+    } else {
+      Ungetc(c, file);
+    }
+  }
+}
+
+void Get_Line(std::span<char> item, std::size_t& last) { Get_Line(Current_Input(), item, last); }
+
+}  // namespace textio

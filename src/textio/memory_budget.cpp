@@ -1,0 +1,86 @@
+// The budgeted allocator. The budget is unsigned 32-bit arithmetic; the
+// host's own view of a block's size (malloc_usable_size) is what is taken
+// off and given back, so the accounting matches what the host really holds.
+#include "textio/memory_budget.hpp"
+
+#include <malloc.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "textio/failure.hpp"
+
+namespace textio {
+namespace {
+
+constexpr std::uint32_t Reserve = 4096;
+constexpr std::uint32_t Unlimited = 0xFFFF'FFFFu;
+
+bool budget_set = false;
+std::uint32_t remaining = 0;
+
+bool Is_Blank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+std::int32_t Parse_Kibibytes(const char* text) noexcept {
+  while (Is_Blank(*text)) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') {
+    negative = *text == '-';
+    ++text;
+  }
+  // Accumulate the magnitude in 64 bits and stop growing it once it is past
+  // the int range; the clamped value is all that matters after that.
+  std::int64_t magnitude = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    if (magnitude <= std::int64_t{INT_MAX} + 1) magnitude = magnitude * 10 + (*text - '0');
+  }
+  if (negative) {
+    magnitude = -magnitude;
+    return magnitude < INT_MIN ? INT_MIN : static_cast<std::int32_t>(magnitude);
+  }
+  return magnitude > INT_MAX ? INT_MAX : static_cast<std::int32_t>(magnitude);
+}
+
+std::uint32_t Budget_From_Setting(const char* setting) noexcept {
+  if (setting == nullptr) return Unlimited;
+  const auto kib = static_cast<std::uint32_t>(Parse_Kibibytes(setting));
+  return kib * 1024u + Reserve;
+}
+
+void* Allocate(std::size_t n) {
+  if (n >= Unlimited) Raise(Error_Kind::STORAGE_ERROR, "object too large");
+  if (!budget_set) {
+    remaining = Budget_From_Setting(std::getenv("VESK_MEMORY_LIMIT"));
+    budget_set = true;
+  }
+  if (n == 0) n = 1;
+  // n is below 2^32 - 1 here, so the sum is exact in 64 bits.
+  if (std::uint64_t{n} + Reserve >= remaining) {
+    Raise(Error_Kind::STORAGE_ERROR, "heap memory limit exceeded");
+  }
+  void* block = std::malloc(n);
+  if (block == nullptr) Raise(Error_Kind::STORAGE_ERROR, "heap exhausted");
+  // The usable size is at most a few bytes above n, far below the 4096
+  // bytes of slack the test above keeps, so this cannot go below zero.
+  remaining -= static_cast<std::uint32_t>(malloc_usable_size(block));
+  return block;
+}
+
+void Release(void* block) noexcept {
+  if (block == nullptr) return;
+  remaining += static_cast<std::uint32_t>(malloc_usable_size(block));
+  std::free(block);
+}
+
+std::uint32_t Remaining_Budget() noexcept { return remaining; }
+
+void Reset_Budget_For_Testing() noexcept {
+  budget_set = false;
+  remaining = 0;
+}
+
+}  // namespace textio

@@ -1,0 +1,152 @@
+// The integer literal conversion: sign, decimal digits with single
+// underscores, a based part between '#' or ':' delimiters, an exponent
+// that never takes a minus sign, and the Integer range. The magnitude is
+// kept in 32 unsigned bits; going past them sets an overflow flag that
+// fails the scan at its end, so no wrapped value is ever accepted.
+#include "textio/scan_integer.hpp"
+
+#include <cstdint>
+
+#include "textio/failure.hpp"
+
+namespace textio {
+namespace {
+
+constexpr std::uint32_t Max_Magnitude = 0xFFFF'FFFFu;
+constexpr std::uint32_t Exponent_Saturation = 214748363;
+
+[[noreturn]] void Fail() { Raise(Error_Kind::CONSTRAINT_ERROR, "explicit raise"); }
+
+bool Is_Digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+int Extended_Digit_Value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// magnitude * base + digit, or the overflow flag when it would not fit.
+void Accumulate(std::uint32_t& magnitude, std::uint32_t base, std::uint32_t digit, bool& overflow) noexcept {
+  const std::uint64_t next = std::uint64_t{magnitude} * base + digit;
+  if (next > Max_Magnitude) {
+    overflow = true;
+  } else {
+    magnitude = static_cast<std::uint32_t>(next);
+  }
+}
+
+}  // namespace
+
+Integer Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last) {
+  // 1-based positions, as the token buffer counts them.
+  auto at = [buffer](std::size_t position) { return buffer[position - 1]; };
+  std::size_t p = cursor;
+
+  // Sign.
+  if (p > last) Fail();
+  while (at(p) == ' ') {
+    if (++p > last) Fail();
+  }
+  bool minus = false;
+  if (at(p) == '+' || at(p) == '-') {
+    minus = at(p) == '-';
+    if (++p > last) Fail();
+  }
+
+  // Decimal digits.
+  if (!Is_Digit(at(p))) Fail();
+  bool overflow = false;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(at(p) - '0');
+  for (++p; p <= last; ++p) {
+    char c = at(p);
+    if (c == '_') {
+      if (++p > last || !Is_Digit(at(p))) Fail();
+      c = at(p);
+    } else if (!Is_Digit(c)) {
+      break;
+    }
+    if (!overflow) Accumulate(magnitude, 10, static_cast<std::uint32_t>(c - '0'), overflow);
+  }
+
+  // Based part. The overflow flag it sets (a base outside 2 .. 16, a digit
+  // not below the base, a value past 32 bits) stays set even when the based
+  // part is abandoned.
+  std::uint32_t base = 10;
+  if (p < last && (at(p) == '#' || at(p) == ':')) {
+    const char delimiter = at(p);
+    const std::size_t delimiter_position = p;
+    const std::uint32_t number_before = magnitude;
+    base = magnitude;
+    if (base < 2 || base > 16) {
+      overflow = true;
+      base = 16;
+    }
+    magnitude = 0;
+    ++p;
+    for (;;) {
+      const int value = Extended_Digit_Value(at(p));
+      if (value < 0) {
+        // Abandoned: the literal is the number before the delimiter.
+        magnitude = number_before;
+        base = 10;
+        p = delimiter_position;
+        break;
+      }
+      if (static_cast<std::uint32_t>(value) >= base) {
+        overflow = true;
+      } else if (!overflow) {
+        Accumulate(magnitude, base, static_cast<std::uint32_t>(value), overflow);
+      }
+      if (++p > last) Fail();
+      if (at(p) == delimiter) {
+        ++p;
+        break;
+      }
+      if (at(p) == '_') {
+        if (++p > last || Extended_Digit_Value(at(p)) < 0) Fail();
+      }
+    }
+  }
+
+  // Exponent.
+  std::uint32_t exponent = 0;
+  if (p < last && (at(p) == 'E' || at(p) == 'e')) {
+    std::size_t q = p + 1;
+    bool has_exponent = true;
+    if (at(q) == '+') {
+      if (++q > last) has_exponent = false;
+    } else if (at(q) == '-') {
+      has_exponent = false;
+    }
+    if (has_exponent && Is_Digit(at(q))) {
+      for (; q <= last; ++q) {
+        char c = at(q);
+        if (c == '_') {
+          if (++q > last || !Is_Digit(at(q))) Fail();
+          c = at(q);
+        } else if (!Is_Digit(c)) {
+          break;
+        }
+        if (exponent <= Exponent_Saturation) exponent = exponent * 10 + static_cast<std::uint32_t>(c - '0');
+      }
+      p = q;
+    }
+  }
+
+  // Scaling: with a non-zero magnitude at most 32 rounds before it fails.
+  if (exponent > 0 && magnitude != 0) {
+    for (std::uint32_t round = 0; round < exponent; ++round) {
+      if (magnitude > Max_Magnitude / base) Fail();
+      magnitude *= base;
+    }
+  }
+
+  if (overflow) Fail();
+  cursor = p;
+  if (magnitude <= 2147483647u) return minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
+  if (minus && magnitude == 2147483648u) return INT32_MIN;
+  Fail();
+}
+
+}  // namespace textio

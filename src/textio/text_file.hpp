@@ -1,0 +1,72 @@
+// The text file record: one per open file, over one buffered stdio stream,
+// with the line, column and page counters and the reading state. A file
+// handle (File_Type) points at a record; the null handle is a file that is
+// not open.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace textio {
+
+// 0 .. 2147483647.
+using Count = std::int32_t;
+inline constexpr Count Count_Last = 2147483647;
+
+using Integer = std::int32_t;
+using Field = int;        // 0 .. 255
+using Number_Base = int;  // 2 .. 16
+
+enum class File_Mode : std::uint8_t { In_File = 0, Inout_File = 1, Out_File = 2, Append_File = 3 };
+enum class Shared_Status : std::uint8_t { Yes = 0, No = 1, None = 2 };
+
+inline constexpr int Line_Mark = '\n';
+inline constexpr int Page_Mark = '\f';
+
+struct Text_File {
+  std::FILE* stream;
+  const char* name;  // full name; "*stdin", "*stdout", "*stderr" for the standard files
+  std::size_t name_length;
+  const char* form;  // folded to lower case
+  std::size_t form_length;
+  File_Mode mode;
+  bool is_regular_file;
+  bool is_temporary_file;
+  bool is_system_file;
+  bool is_text_file;
+  Shared_Status shared_status;
+  char access_method;
+  Text_File* next;
+  Text_File* prev;
+  Count page;
+  Count line;
+  Count col;
+  Count line_length;
+  Count page_length;
+  Text_File* self;
+  bool before_lm;
+  bool before_lm_pm;
+  // Identity of the file behind the stream, so that one file reached under
+  // two names (a hard link, say) is still recognised as the same file.
+  bool has_identity;
+  dev_t device;
+  ino_t inode;
+
+  std::string_view Name() const noexcept { return {name, name_length}; }
+  std::string_view Form() const noexcept { return {form, form_length}; }
+};
+
+using File_Type = Text_File*;
+
+// Counters never go past Count_Last: a file with more lines or longer lines
+// than that keeps working, its counter simply stays at the top.
+inline void Advance(Count& counter, Count by = 1) noexcept {
+  counter = (counter > Count_Last - by) ? Count_Last : counter + by;
+}
+
+inline bool Is_Open(File_Type file) noexcept { return file != nullptr; }
+
+}  // namespace textio
