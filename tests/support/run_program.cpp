@@ -1,0 +1,111 @@
+// Process running for end-to-end tests: fork, redirect, exec, wait.
+#include "run_program.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "scratch_dir.hpp"
+
+namespace test_support {
+
+std::string Squares_Binary() {
+  if (const char* path = std::getenv("SQUARES_BINARY")) return path;
+  return SQUARES_BINARY_PATH;
+}
+
+Run_Result Run_Program(const std::string& program, const std::vector<std::string>& arguments,
+                       const Run_Options& options) {
+  Scratch_Dir capture;
+  const std::string out_path = options.stdout_path.empty() ? capture / "stdout" : options.stdout_path;
+  const std::string err_path = capture / "stderr";
+  const std::string in_path = capture / "stdin";
+  Write_File(in_path, options.stdin_bytes);
+
+  int in_pipe[2] = {-1, -1};
+  if (options.stdin_kind == Stdin_Kind::Pipe && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  int out_pipe[2] = {-1, -1};
+  if (options.close_stdout_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.stdin_kind == Stdin_Kind::Pipe) {
+      dup2(in_pipe[0], 0);
+      close(in_pipe[0]);
+      close(in_pipe[1]);
+    } else {
+      const int fd = open(in_path.c_str(), O_RDONLY);
+      dup2(fd, 0);
+      close(fd);
+    }
+    if (options.close_stdout_pipe) {
+      dup2(out_pipe[1], 1);
+      close(out_pipe[0]);
+      close(out_pipe[1]);
+    } else {
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      close(out);
+    }
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    close(err);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  if (options.close_stdout_pipe) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+  }
+  if (options.stdin_kind == Stdin_Kind::Pipe) {
+    close(in_pipe[0]);
+    // A program that stops reading early must not make the test hang or die.
+    signal(SIGPIPE, SIG_IGN);
+    const char* data = options.stdin_bytes.data();
+    std::size_t left = options.stdin_bytes.size();
+    while (left > 0) {
+      const ssize_t written = write(in_pipe[1], data, left);
+      if (written <= 0) break;
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    close(in_pipe[1]);
+  }
+
+  int status = 0;
+  const std::time_t deadline = std::time(nullptr) + options.timeout_seconds;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::time(nullptr) > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    usleep(2000);
+  }
+
+  Run_Result result;
+  if (options.stdout_path.empty() && !options.close_stdout_pipe) result.out = Read_File(out_path);
+  result.err = Read_File(err_path);
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace test_support

@@ -1,0 +1,87 @@
+// Test helpers for the text-file layer.
+#include "layer_fixture.hpp"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace layer_test {
+
+void Start_Layer() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  textio::Initialize_Text_IO();
+}
+
+textio::File_Type Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes) {
+  Start_Layer();
+  static int counter = 0;
+  const std::string name = dir / ("input-" + std::to_string(counter++));
+  test_support::Write_File(name, bytes);
+  textio::File_Type file = nullptr;
+  textio::Open(file, textio::File_Mode::In_File, name);
+  return file;
+}
+
+textio::File_Type Open_Pipe(const std::string& bytes) {
+  Start_Layer();
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe");
+  if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("pipe too small for test data");
+  }
+  close(ends[1]);
+  textio::File_Type file = nullptr;
+  textio::Open(file, textio::File_Mode::In_File, "/dev/fd/" + std::to_string(ends[0]));
+  close(ends[0]);  // the stream holds its own descriptor
+  return file;
+}
+
+void Close_Quietly(textio::File_Type& file) {
+  try {
+    if (file != nullptr) textio::Close(file);
+  } catch (const textio::Failure&) {
+  }
+  file = nullptr;
+}
+
+namespace {
+
+ssize_t Record_Write(void* cookie, const char* data, std::size_t size) {
+  auto* output = static_cast<Recorded_Output*>(cookie);
+  if (output->fail_writes) return 0;  // nothing taken: a short write
+  output->writes.emplace_back(data, size);
+  return static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+Recorded_Output::Recorded_Output() {
+  Start_Layer();
+  cookie_io_functions_t functions{};
+  functions.write = Record_Write;
+  std::FILE* stream = fopencookie(this, "w", functions);
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  record.stream = stream;
+  record.name = "recorded";
+  record.name_length = 8;
+  record.form = "";
+  record.mode = textio::File_Mode::Out_File;
+  record.is_text_file = true;
+  record.shared_status = textio::Shared_Status::None;
+  record.access_method = 'T';
+  record.page = record.line = record.col = 1;
+  record.self = &record;
+  file = &record;
+}
+
+Recorded_Output::~Recorded_Output() { std::fclose(record.stream); }
+
+std::string Recorded_Output::All() const {
+  std::string all;
+  for (const auto& piece : writes) all += piece;
+  return all;
+}
+
+}  // namespace layer_test

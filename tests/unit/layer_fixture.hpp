@@ -1,0 +1,54 @@
+// Helpers for tests of the text-file layer: the layer brought up once per
+// test process, input files made from bytes (a regular file, or a pipe that
+// is not regular), and output streams that record each write call.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.hpp"
+#include "textio/text_io.hpp"
+
+namespace layer_test {
+
+void Start_Layer();
+
+// An input file holding `bytes`, opened with Open. Closing it is up to the
+// caller (Close_Quietly).
+textio::File_Type Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes);
+textio::File_Type Open_Pipe(const std::string& bytes);
+
+void Close_Quietly(textio::File_Type& file);
+
+// A record over a stream that keeps every write call it receives, for
+// tests that care how many pieces a text reaches the stream in.
+struct Recorded_Output {
+  std::vector<std::string> writes;
+  textio::Text_File record{};
+  textio::File_Type file = nullptr;
+  bool fail_writes = false;
+
+  Recorded_Output();
+  ~Recorded_Output();
+  Recorded_Output(const Recorded_Output&) = delete;
+  Recorded_Output& operator=(const Recorded_Output&) = delete;
+  std::string All() const;
+};
+
+// The error kind and message a statement raises ("" when none).
+template <class Statement>
+std::string Raised(Statement statement) {
+  try {
+    statement();
+  } catch (const textio::Failure& failure) {
+    return std::to_string(static_cast<int>(failure.kind())) + ":" + std::string(failure.message());
+  }
+  return "";
+}
+
+inline std::string Failure_Text(textio::Error_Kind kind, const std::string& message) {
+  return std::to_string(static_cast<int>(kind)) + ":" + message;
+}
+
+}  // namespace layer_test

@@ -1,0 +1,170 @@
+// Open and Create: the order of their checks, the form's "shared"
+// parameter, name rules, and the same-file test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "layer_fixture.hpp"
+#include "textio/file_lists.hpp"
+#include "textio/host_names.hpp"
+
+namespace {
+
+using namespace textio;
+using layer_test::Close_Quietly;
+using layer_test::Failure_Text;
+using layer_test::Raised;
+using test_support::Read_File;
+using test_support::Scratch_Dir;
+using test_support::Write_File;
+
+TEST(Open, FailuresInTheOrderOfTheChecks) {
+  layer_test::Start_Layer();
+  Scratch_Dir dir;
+  Write_File(dir / "exists", "1\n");
+  File_Type open_file = nullptr;
+  Open(open_file, File_Mode::In_File, dir / "exists");
+  struct Case {
+    const char* what;
+    File_Type handle;
+    File_Mode mode;
+    std::string name;
+    std::string form;
+    bool creating;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"handle open", open_file, File_Mode::In_File, "", "shared=maybe", false,
+       Failure_Text(Error_Kind::STATUS_ERROR, "s-fileio:738")},
+      {"bad shared value", nullptr, File_Mode::In_File, "", "SHARED=maybe", false,
+       Failure_Text(Error_Kind::USE_ERROR, "s-fileio:772")},
+      {"empty shared value", nullptr, File_Mode::In_File, dir / "exists", "shared=,x", false,
+       Failure_Text(Error_Kind::USE_ERROR, "s-fileio:772")},
+      {"empty name", nullptr, File_Mode::In_File, "", "", false, Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:792")},
+      {"name too long", nullptr, File_Mode::In_File, std::string(261, 'a'), "", true,
+       Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:819")},
+      {"same file unshared", nullptr, File_Mode::In_File, dir / "exists", "", false,
+       Failure_Text(Error_Kind::USE_ERROR, "s-fileio:867")},
+      {"open for writing, missing", nullptr, File_Mode::Out_File, dir / "missing", "", false,
+       Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:915")},
+      {"missing", nullptr, File_Mode::In_File, dir / "missing", "", false,
+       Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:935")},
+      {"directory for reading", nullptr, File_Mode::In_File, dir.path(), "", false,
+       Failure_Text(Error_Kind::USE_ERROR, "s-fileio:937")},
+      {"directory for writing", nullptr, File_Mode::Out_File, dir.path() + "/", "", true,
+       Failure_Text(Error_Kind::USE_ERROR, "s-fileio:937")},
+      {"missing directory", nullptr, File_Mode::Out_File, dir / "none/out", "", true,
+       Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:935")},
+  };
+  for (const Case& c : cases) {
+    File_Type handle = c.handle;
+    const File_Type head = Open_Files_Head();
+    const std::string raised = Raised([&] {
+      if (c.creating) {
+        Create(handle, c.mode, c.name, c.form);
+      } else {
+        Open(handle, c.mode, c.name, c.form);
+      }
+    });
+    EXPECT_EQ(raised, c.expected) << c.what;
+    EXPECT_EQ(handle, c.handle) << c.what;
+    EXPECT_EQ(Open_Files_Head(), head) << c.what;
+  }
+  Close_Quietly(open_file);
+}
+
+TEST(Open, RecordFieldsAndFoldedForm) {
+  Scratch_Dir dir;
+  Write_File(dir / "in", "1\n");
+  File_Type file = nullptr;
+  Open(file, File_Mode::In_File, dir / "./in", "Shared=No,X=Y");
+  ASSERT_NE(file, nullptr);
+  char full[4096];
+  const std::size_t length = Full_Name(dir / "in", full, sizeof full);
+  EXPECT_EQ(file->Name(), std::string_view(full, length));
+  EXPECT_EQ(file->Form(), "shared=no,x=y");
+  EXPECT_EQ(file->shared_status, Shared_Status::No);
+  EXPECT_TRUE(file->is_regular_file);
+  EXPECT_FALSE(file->is_temporary_file);
+  EXPECT_EQ(file->self, file);
+  EXPECT_EQ(Open_Files_Head(), file);
+  // shared=no skips the same-file test: the file can be opened again.
+  File_Type again = nullptr;
+  Open(again, File_Mode::In_File, dir / "in", "shared=no");
+  EXPECT_NE(again->stream, file->stream);
+  Close(again);
+  Close(file);
+}
+
+TEST(Open, SharedYesFilesUseOneStream) {
+  Scratch_Dir dir;
+  Write_File(dir / "in", "12 34\n");
+  File_Type first = nullptr;
+  File_Type second = nullptr;
+  Open(first, File_Mode::In_File, dir / "in", "shared=yes");
+  Open(second, File_Mode::In_File, dir / "in", "shared=yes");
+  EXPECT_EQ(first->stream, second->stream);
+  Integer a = 0;
+  Integer b = 0;
+  Get(first, a);
+  Close(first);  // the stream stays open for the other file
+  Get(second, b);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 34);
+  Close(second);
+}
+
+TEST(Open, AppendFileWritesAtTheEnd) {
+  Scratch_Dir dir;
+  Write_File(dir / "log", "old\n");
+  File_Type file = nullptr;
+  Open(file, File_Mode::Append_File, dir / "log");
+  Put_Line(file, "new");
+  Close(file);
+  EXPECT_EQ(Read_File(dir / "log"), "old\nnew\n");
+}
+
+TEST(FullName, ResolvesWhatExistsAndAddsTheRestLexically) {
+  Scratch_Dir dir;
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir.path().c_str(), real_dir), nullptr);
+  ASSERT_EQ(symlink(real_dir, (dir / "link").c_str()), 0);
+  const std::string base = real_dir;
+  char full[4096];
+  struct Case {
+    std::string name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {dir / "link/a", base + "/a"},
+      {dir / "missing/../b", base + "/b"},
+      {dir / "./missing/./c/", base + "/missing/c"},
+      {"/", "/"},
+      {"/..", "/"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t length = Full_Name(c.name, full, sizeof full);
+    EXPECT_EQ(std::string(full, length), c.expected) << c.name;
+  }
+  EXPECT_EQ(Full_Name(dir / "x", full, 4), 0u);
+}
+
+TEST(Create, EmptyNameMakesATemporaryFileListedAtOnce) {
+  Scratch_Dir dir;
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  File_Type file = nullptr;
+  Create(file, File_Mode::Out_File, "");
+  unsetenv("TMPDIR");
+  ASSERT_NE(Temp_Files_Head(), nullptr);
+  const std::string name = Temp_Files_Head()->name;
+  EXPECT_EQ(name.rfind(dir / "vesk-", 0), 0u);
+  EXPECT_TRUE(file->is_temporary_file);
+  Put_Line(file, "row");
+  Close(file);
+  // The file outlives its Close; only the final clean-up deletes it.
+  EXPECT_EQ(Read_File(name), "row\n");
+  Temp_File_Entry* entry = Take_Temp_File();
+  unlink(entry->name);
+  Release(entry);
+}
+
+}  // namespace
