@@ -1,0 +1,120 @@
+// Integer Get: what it gathers, what it gives or raises, and exactly which
+// bytes it leaves for the next read.
+#include <gtest/gtest.h>
+
+#include "layer_fixture.hpp"
+
+namespace {
+
+using namespace textio;
+using layer_test::Close_Quietly;
+using layer_test::Failure_Text;
+using layer_test::Raised;
+using test_support::Scratch_Dir;
+
+const std::string Conversion_Failure =
+    Failure_Text(Error_Kind::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
+const std::string Stopped_Short = Failure_Text(Error_Kind::DATA_ERROR, "a-tigeau:59");
+const std::string End_Error = Failure_Text(Error_Kind::END_ERROR, "a-textio:409");
+
+std::string Rest_Of(File_Type file) {
+  std::string rest;
+  for (int c; (c = std::getc(file->stream)) != EOF;) rest += static_cast<char>(c);
+  return rest;
+}
+
+struct Gather_Case {
+  std::string input;
+  std::string outcome;  // the value, or the failure
+  std::string left;
+};
+
+void PrintTo(const Gather_Case& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class GetInteger : public ::testing::TestWithParam<Gather_Case> {};
+
+TEST_P(GetInteger, GathersTheTokenAndLeavesTheRest) {
+  const Gather_Case& c = GetParam();
+  for (const bool regular : {true, false}) {
+    Scratch_Dir dir;
+    File_Type file = regular ? layer_test::Open_Regular(dir, c.input) : layer_test::Open_Pipe(c.input);
+    Integer item = 12345;
+    const std::string raised = Raised([&] { Get(file, item); });
+    EXPECT_EQ(raised.empty() ? std::to_string(item) : raised, c.outcome) << "regular=" << regular;
+    EXPECT_EQ(Rest_Of(file), c.left) << "regular=" << regular;
+    Close_Quietly(file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GetInteger,
+    ::testing::Values(Gather_Case{"-5 ", "-5", " "}, Gather_Case{"+5\n", "5", "\n"},
+                      Gather_Case{"1_000\n", "1000", "\n"}, Gather_Case{"16#FF# 1", "255", " 1"},
+                      Gather_Case{"2:1010:", "10", ""}, Gather_Case{"1E3\n", "1000", "\n"},
+                      Gather_Case{"12abc", "12", "abc"}, Gather_Case{"1.5", "1", ".5"},
+                      Gather_Case{"1,2", "1", ",2"}, Gather_Case{"- 5", Conversion_Failure, " 5"},
+                      Gather_Case{"1E-3 ", Stopped_Short, " "}, Gather_Case{"1__0", Conversion_Failure, "_0"},
+                      Gather_Case{"16:FF#", Conversion_Failure, "#"}, Gather_Case{"16##x", Stopped_Short, "x"},
+                      Gather_Case{"2147483648\n", Conversion_Failure, "\n"},
+                      Gather_Case{"-2147483648\n", "-2147483648", "\n"},
+                      Gather_Case{"_1", Conversion_Failure, "_1"}, Gather_Case{"abc", Conversion_Failure, "abc"},
+                      Gather_Case{"5\r\n", "5", "\r\n"}, Gather_Case{"\r5", Conversion_Failure, "\r5"},
+                      Gather_Case{" \t\n\n 7\n", "7", "\n"}, Gather_Case{"7", "7", ""},
+                      Gather_Case{" \t\n ", End_Error, ""}, Gather_Case{"", End_Error, ""},
+                      Gather_Case{"1e+", Stopped_Short, ""}, Gather_Case{"16#f_", Conversion_Failure, ""}));
+
+TEST(GetIntegerPageMarks, AreSeparatorsOnlyInARegularFile) {
+  Scratch_Dir dir;
+  for (const std::string input : {"1\n\f2", "1\f2"}) {
+    File_Type file = layer_test::Open_Regular(dir, input);
+    Integer a = 0;
+    Integer b = 0;
+    Get(file, a);
+    EXPECT_FALSE(End_Of_File(file));
+    Get(file, b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(file->page, 2);
+    EXPECT_EQ(file->line, 1);
+    Close(file);
+
+    File_Type pipe = layer_test::Open_Pipe(input);
+    Get(pipe, a);
+    EXPECT_EQ(Raised([&] { Get(pipe, b); }), Conversion_Failure) << testing::PrintToString(input);
+    Close(pipe);
+  }
+}
+
+TEST(GetIntegerCounters, ColumnStandsJustAfterTheToken) {
+  Scratch_Dir dir;
+  File_Type file = layer_test::Open_Regular(dir, "  123 45\n6");
+  Integer n = 0;
+  Get(file, n);
+  EXPECT_EQ(file->col, 6);
+  Get(file, n);
+  EXPECT_EQ(file->col, 9);
+  Get(file, n);
+  EXPECT_EQ(file->line, 2);
+  EXPECT_EQ(file->col, 2);
+  Close(file);
+}
+
+TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
+  Scratch_Dir dir;
+  // 300 zeros and a 5: a cut-down token would read as 0.
+  File_Type file = layer_test::Open_Regular(dir, std::string(300, '0') + "5 7");
+  Integer n = 0;
+  EXPECT_EQ(Raised([&] { Get(file, n); }), Conversion_Failure);
+  EXPECT_EQ(file->col, 302);
+  Get(file, n);
+  EXPECT_EQ(n, 7);
+  Close(file);
+
+  // 255 characters still fit and convert.
+  File_Type fits = layer_test::Open_Regular(dir, std::string(254, '0') + "5");
+  Get(fits, n);
+  EXPECT_EQ(n, 5);
+  Close(fits);
+}
+
+}  // namespace

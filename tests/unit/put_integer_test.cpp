@@ -1,0 +1,88 @@
+// Integer fields: images in every form, and the line-length rules.
+#include <gtest/gtest.h>
+
+#include "layer_fixture.hpp"
+
+namespace {
+
+using namespace textio;
+using layer_test::Failure_Text;
+using layer_test::Raised;
+using layer_test::Recorded_Output;
+
+TEST(IntegerImage, Fields) {
+  struct Case {
+    Integer item;
+    Field width;
+    Number_Base base;
+    std::string image;
+  };
+  const Case cases[] = {
+      {7, 6, 10, "     7"},
+      {-12, 6, 10, "   -12"},
+      {49, 12, 10, "          49"},
+      {0, 12, 10, "           0"},
+      {-2147483648, 6, 10, "-2147483648"},
+      {2147483647, 6, 10, "2147483647"},
+      {123456, 6, 10, "123456"},
+      {-99999, 6, 10, "-99999"},
+      {-100000, 6, 10, "-100000"},
+      {7, 0, 10, "7"},
+      {-12, 0, 10, "-12"},
+      {0, 0, 10, "0"},
+      {255, 0, 16, "16#FF#"},
+      {-255, 0, 16, "-16#FF#"},
+      {-5, 10, 2, "   -2#101#"},
+      {-2147483648, 0, 2, "-2#10000000000000000000000000000000#"},
+      {2147483647, 0, 16, "16#7FFFFFFF#"},
+      {0, 0, 8, "8#0#"},
+      {1, 255, 10, std::string(254, ' ') + "1"},
+  };
+  for (const Case& c : cases) {
+    char field[255];
+    const std::size_t length = Integer_Image(c.item, c.width, c.base, field);
+    EXPECT_EQ(std::string(field, length), c.image) << c.item << " width " << c.width << " base " << c.base;
+  }
+}
+
+TEST(PutInteger, FieldIsOnePutAndDefaultsAreReadAtEachCall) {
+  Recorded_Output out;
+  Put(out.file, 7, 6);
+  Put(out.file, 49, 12);
+  Put(out.file, -3);
+  EXPECT_EQ(out.writes, (std::vector<std::string>{"     7", "          49", "         -3"}));
+  Default_Base = 16;
+  Default_Width = 0;
+  Put(out.file, 255);
+  Default_Base = 10;
+  Default_Width = 11;
+  EXPECT_EQ(out.writes.back(), "16#FF#");
+  EXPECT_EQ(out.record.col, 36);
+  EXPECT_EQ(Raised([&] { Put(out.file, 1, 256); }), Failure_Text(Error_Kind::CONSTRAINT_ERROR, ""));
+  EXPECT_EQ(Raised([&] { Put(out.file, 1, 1, 17); }), Failure_Text(Error_Kind::CONSTRAINT_ERROR, ""));
+}
+
+TEST(PutInteger, BoundedLineLength) {
+  Recorded_Output out;
+  out.record.line_length = 10;
+  out.record.col = 8;
+  Put(out.file, 7, 6);
+  EXPECT_EQ(out.All(), "\n     7");
+  EXPECT_EQ(out.record.line, 2);
+  EXPECT_EQ(out.record.col, 7);
+
+  out.record.col = 5;
+  Put(out.file, 7, 6);
+  EXPECT_EQ(out.record.col, 11);
+  EXPECT_EQ(out.record.line, 2);
+
+  const auto writes = out.writes.size();
+  for (const Count col : {1, 5, 11}) {
+    out.record.col = col;
+    EXPECT_EQ(Raised([&] { Put(out.file, -2147483648, 0); }), Failure_Text(Error_Kind::LAYOUT_ERROR, "a-tigeau:83"));
+    EXPECT_EQ(out.record.col, col);
+  }
+  EXPECT_EQ(out.writes.size(), writes);
+}
+
+}  // namespace
