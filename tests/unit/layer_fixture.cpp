@@ -1,6 +1,7 @@
 // Test helpers for the text-file layer.
 #include "layer_fixture.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -85,3 +86,15 @@ std::string Recorded_Output::All() const {
 }
 
 }  // namespace layer_test
+
+namespace {
+
+// Every test of the layer runs with the layer started, as the program does.
+class Layer_Environment : public ::testing::Environment {
+ public:
+  void SetUp() override { layer_test::Start_Layer(); }
+};
+
+[[maybe_unused]] const auto* const layer_environment = ::testing::AddGlobalTestEnvironment(new Layer_Environment);
+
+}  // namespace
