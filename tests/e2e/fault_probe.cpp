@@ -1,0 +1,54 @@
+// A test-only program that runs the real start-up and top of the run with a
+// body that faults for real, chosen by its first argument: "access" (an
+// invalid memory access), "recursion" (unbounded recursion), "divide" (an
+// integer division by zero) or "none". Before faulting it leaves a partial
+// line on standard output and in an output file, so the tests can see the
+// final clean-up run.
+#include <cstring>
+#include <string_view>
+
+#include "squares/run.hpp"
+#include "textio/text_io.hpp"
+
+namespace {
+
+std::string_view mode;
+
+// The faults are raised with machine instructions, so that nothing in the
+// C++ source has undefined behaviour: the fault itself is the test.
+void Invalid_Access() {
+  long value = 0;
+  asm volatile("movq 8, %0" : "=r"(value) : : "memory");
+  (void)value;
+}
+
+void Divide_By_Zero() {
+  int eax = 1;
+  int edx = 0;
+  int divisor = 0;
+  asm volatile("idivl %2" : "+a"(eax), "+d"(edx) : "r"(divisor) : "cc");
+}
+
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (mode == "never") return frame[0];
+  return Recurse(depth + 1) + frame[0];
+}
+
+void Body() {
+  textio::File_Type output = nullptr;
+  textio::Create(output, textio::File_Mode::Out_File, "probe.txt");
+  textio::Put(output, "partial");
+  textio::Put("x");
+  if (mode == "access") Invalid_Access();
+  if (mode == "divide") Divide_By_Zero();
+  if (mode == "recursion") Recurse(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mode = argc > 1 ? argv[1] : "none";
+  return squares::Run_Program(Body);
+}

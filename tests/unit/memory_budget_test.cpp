@@ -1,0 +1,90 @@
+// The memory budget: how VESK_MEMORY_LIMIT is read, and the four rules of
+// an allocation.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <climits>
+
+#include "layer_fixture.hpp"
+
+namespace {
+
+using namespace textio;
+using layer_test::Failure_Text;
+using layer_test::Raised;
+
+TEST(MemoryBudget, SettingIsReadLikeAtoiAndComputedIn32Bits) {
+  struct Case {
+    const char* setting;
+    std::int32_t kib;
+    std::uint32_t budget;
+  };
+  const Case cases[] = {
+      {"0", 0, 4096},
+      {"10", 10, 14336},
+      {"  +12kb", 12, 12 * 1024 + 4096},
+      {"\t-4", -4, 0},
+      {"-5", -5, 0xFFFF'FC00u},
+      {"abc", 0, 4096},
+      {"", 0, 4096},
+      {"4194303", 4194303, 3072},  // 4294966272 + 4096 wraps past 2^32
+      {"99999999999999", INT_MAX, 3072},
+      {"-99999999999999", INT_MIN, 4096},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse_Kibibytes(c.setting), c.kib) << c.setting;
+    EXPECT_EQ(Budget_From_Setting(c.setting), c.budget) << c.setting;
+  }
+  EXPECT_EQ(Budget_From_Setting(nullptr), 0xFFFF'FFFFu);
+}
+
+[[noreturn]] void Allocate_Under_Address_Space_Limit() {
+  const rlimit limit{256u << 20, 256u << 20};
+  setrlimit(RLIMIT_AS, &limit);
+  const std::string raised = Raised([] { Allocate(1u << 30); });
+  std::exit(raised == Failure_Text(Error_Kind::STORAGE_ERROR, "heap exhausted") ? 0 : 1);
+}
+
+class Budget : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    unsetenv("VESK_MEMORY_LIMIT");
+    Reset_Budget_For_Testing();
+  }
+  static void Limit(const char* kib) {
+    setenv("VESK_MEMORY_LIMIT", kib, 1);
+    Reset_Budget_For_Testing();
+  }
+};
+
+TEST_F(Budget, RequestsAreRefusedWhenTheReserveWouldNotRemain) {
+  Limit("2");  // 2048 + 4096 bytes
+  const std::string exceeded = Failure_Text(Error_Kind::STORAGE_ERROR, "heap memory limit exceeded");
+  EXPECT_EQ(Raised([] { Allocate(2048); }), exceeded);  // 2048 + 4096 is not below 6144
+  void* block = Allocate(1000);
+  const std::uint32_t after = Remaining_Budget();
+  EXPECT_EQ(after, 6144u - malloc_usable_size(block));
+  EXPECT_EQ(Raised([] { Allocate(1100); }), exceeded);
+  Release(block);
+  EXPECT_EQ(Remaining_Budget(), 6144u);
+  void* zero = Allocate(0);  // counts as one byte
+  EXPECT_NE(zero, nullptr);
+  Release(zero);
+}
+
+TEST_F(Budget, ObjectTooLargeComesFirst) {
+  Limit("0");
+  EXPECT_EQ(Raised([] { Allocate(0xFFFF'FFFFu); }), Failure_Text(Error_Kind::STORAGE_ERROR, "object too large"));
+  EXPECT_EQ(Raised([] { Allocate(1); }), Failure_Text(Error_Kind::STORAGE_ERROR, "heap memory limit exceeded"));
+}
+
+TEST_F(Budget, HostWithoutMemoryIsHeapExhausted) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator does not fail under an address-space limit";
+#else
+  EXPECT_EXIT(Allocate_Under_Address_Space_Limit(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
