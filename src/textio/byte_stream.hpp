@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "textio/failure.hpp"
+#include "textio/stream_access.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
@@ -22,14 +23,14 @@ inline int Nextc(File_Type file) {
   const int c = getc_unlocked(file->stream);
   if (c == EOF) {
     if (ferror_unlocked(file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-textio:962");
-  } else if (std::ungetc(c, file->stream) == EOF) {
+  } else if (!Push_Back_Byte(c, file->stream)) {
     Raise(Error_Kind::DEVICE_ERROR, "a-textio:967");
   }
   return c;
 }
 
 inline void Ungetc(int c, File_Type file) {
-  if (c != EOF && std::ungetc(c, file->stream) == EOF) Raise(Error_Kind::DEVICE_ERROR, "a-textio:1792");
+  if (c != EOF && !Push_Back_Byte(c, file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-textio:1792");
 }
 
 inline bool Is_Page_Mark(int c, File_Type file) noexcept { return c == Page_Mark && file->is_regular_file; }

@@ -4,12 +4,14 @@
 // keeps the token in a fixed local buffer.
 #include "textio/get_integer.hpp"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "textio/byte_stream.hpp"
 #include "textio/failure.hpp"
 #include "textio/get_text.hpp"
 #include "textio/scan_integer.hpp"
+#include "textio/stream_access.hpp"
 
 namespace textio {
 namespace {
@@ -34,8 +36,22 @@ int Read_Byte(File_Type file) {
 }
 
 void Push_Back(int c, File_Type file) {
-  if (c != EOF && std::ungetc(c, file->stream) == EOF) Raise(Error_Kind::DEVICE_ERROR, "a-tigeau:471");
+  if (c != EOF && !Push_Back_Byte(c, file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-tigeau:471");
 }
+
+// The next byte, left in the stream: read and pushed straight back, or,
+// when it is already in the buffer, simply looked at, which comes to the
+// same thing.
+int Peek(File_Type file) {
+  const int buffered = Buffered_Byte(file->stream);
+  if (buffered != Not_Buffered) return buffered;
+  const int c = Read_Byte(file);
+  Push_Back(c, file);
+  return c;
+}
+
+// Takes the byte Peek has just seen; it is in the buffer now.
+void Take(File_Type file) noexcept { (void)getc_unlocked(file->stream); }
 
 void Store_Char(File_Type file, Token& token, int c) noexcept {
   Advance(file->col);
@@ -46,33 +62,46 @@ void Store_Char(File_Type file, Token& token, int c) noexcept {
   }
 }
 
-// Gathers the byte when `fits` says it belongs to the token; otherwise it
-// is pushed back. Returns whether it was gathered.
+// Gathers the next byte when `fits` says it belongs to the token; otherwise
+// leaves it. Returns whether it was gathered.
 template <class Predicate>
 bool Load(File_Type file, Token& token, Predicate fits) {
-  const int c = Read_Byte(file);
-  if (c != EOF && fits(c)) {
-    Store_Char(file, token, c);
-    return true;
-  }
-  Push_Back(c, file);
-  return false;
+  const int c = Peek(file);
+  if (c == EOF || !fits(c)) return false;
+  Take(file);
+  Store_Char(file, token, c);
+  return true;
 }
 
 // Digits with single underscores between them; `is_digit` picks decimal
-// or extended digits. The first byte has already been judged a digit and
-// gathered. An underscore is gathered even when no digit follows it.
+// or extended digits. The first digit has already been gathered. An
+// underscore is gathered even when no digit follows it.
 template <class Digit_Predicate>
 void Load_Digit_Run(File_Type file, Token& token, Digit_Predicate is_digit) {
   for (;;) {
-    const int c = Read_Byte(file);
-    if (c != EOF && is_digit(c)) {
+    // The digits already in the buffer are taken in one sweep: the same as
+    // taking them one by one, without the per-byte calls.
+    const Buffered_Bytes bytes = Buffered_Range(file->stream);
+    const char* next = bytes.begin;
+    while (next != bytes.end && is_digit(static_cast<unsigned char>(*next)) && token.length < Token_Buffer_Length) {
+      token.buffer[token.length++] = *next++;
+    }
+    const auto taken = static_cast<std::size_t>(next - bytes.begin);
+    if (taken > 0) {
+      Take_Buffered(file->stream, taken);
+      Advance(file->col, static_cast<Count>(taken));
+    }
+
+    const int c = Peek(file);
+    if (c == EOF) return;
+    if (is_digit(c)) {
+      Take(file);
       Store_Char(file, token, c);
     } else if (c == '_') {
+      Take(file);
       Store_Char(file, token, c);
       if (!Load(file, token, is_digit)) return;
     } else {
-      Push_Back(c, file);
       return;
     }
   }
@@ -99,18 +128,48 @@ void Load_Skip(File_Type file) {
   file->col -= 1;
 }
 
+// The usual number, an optional sign and at most nine decimal digits,
+// taken straight from the stream's buffer when all of it and the byte after
+// it are there. This gathers and converts in one sweep exactly what the
+// general path below would, with the same result, the same column and the
+// same bytes left; anything else (a longer numeral, an underscore, a based
+// part, an exponent, the end of the buffer) goes the general way.
+bool Get_Plain_Decimal(File_Type file, Integer& item) noexcept {
+  const Buffered_Bytes bytes = Buffered_Range(file->stream);
+  const char* next = bytes.begin;
+  if (next == bytes.end) return false;
+  const bool minus = *next == '-';
+  if (*next == '-' || *next == '+') ++next;
+  const char* const digits = next;
+  std::uint32_t value = 0;
+  while (next != bytes.end && next - digits < 10 && Is_Digit(static_cast<unsigned char>(*next))) {
+    value = value * 10 + static_cast<std::uint32_t>(*next - '0');
+    ++next;
+  }
+  const auto count = next - digits;
+  if (count == 0 || count > 9 || next == bytes.end) return false;
+  const char after = *next;
+  if (Is_Digit(static_cast<unsigned char>(after)) || after == '_' || after == '#' || after == ':' || after == 'E' ||
+      after == 'e') {
+    return false;
+  }
+  const auto taken = static_cast<std::size_t>(next - bytes.begin);
+  Take_Buffered(file->stream, taken);
+  Advance(file->col, static_cast<Count>(taken));
+  item = minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
+  return true;
+}
+
 void Load_Integer(File_Type file, Token& token) {
-  Load_Skip(file);
   Load(file, token, [](int c) { return c == '+' || c == '-'; });
   if (!Load_Digits(file, token)) return;
 
-  const int delimiter = Read_Byte(file);
+  const int delimiter = Peek(file);
   if (delimiter == '#' || delimiter == ':') {
+    Take(file);
     Store_Char(file, token, delimiter);
     Load_Extended_Digits(file, token);
     Load(file, token, [delimiter](int c) { return c == delimiter; });
-  } else {
-    Push_Back(delimiter, file);
   }
 
   if (Load(file, token, [](int c) { return c == 'E' || c == 'e'; })) {
@@ -122,6 +181,8 @@ void Load_Integer(File_Type file, Token& token) {
 }  // namespace
 
 void Get(File_Type file, Integer& item) {
+  Load_Skip(file);
+  if (Get_Plain_Decimal(file, item)) return;
   Token token;
   Load_Integer(file, token);
   std::size_t cursor = 1;

@@ -8,32 +8,23 @@
 
 #include "textio/failure.hpp"
 #include "textio/standard_files.hpp"
+#include "textio/stream_access.hpp"
 
 namespace textio {
 namespace {
 
 constexpr std::size_t Put_Line_Chunk = 512;
 
-Count Clamped(std::size_t length) noexcept {
-  return length > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(length);
-}
-
 void Write_Block(File_Type file, const char* data, std::size_t length) {
-  if (fwrite_unlocked(data, 1, length, file->stream) != length) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
+  if (!Write_Bytes(data, length, file->stream)) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
 }
 
 }  // namespace
 
-void Check_Write_Status(File_Type file) {
-  if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:187");
-  if (file->mode == File_Mode::In_File) Raise(Error_Kind::MODE_ERROR, "s-fileio:189");
-}
-
 void Put(File_Type file, std::string_view item) {
   Check_Write_Status(file);
   if (item.empty()) return;
-  Write_Block(file, item.data(), item.size());
-  Advance(file->col, Clamped(item.size()));
+  Write_Text(file, item);
 }
 
 void Put(std::string_view item) { Put(Current_Output(), item); }

@@ -7,15 +7,37 @@
 
 #include "textio/failure.hpp"
 #include "textio/put.hpp"
+#include "textio/stream_access.hpp"
 
 namespace textio {
 namespace {
 
-constexpr std::size_t Image_Buffer_Length = 255;
 constexpr char Digit_Letters[] = "0123456789ABCDEF";
 
-// Writes the digits of `value` in `base` so that they end just before
-// `end`; returns where they start.
+// Writes the decimal digits of `value` so that they end just before `end`;
+// returns where they start. Kept apart from the general case so that the
+// division is by a constant, which the compiler turns into a multiply.
+char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    end -= 2;
+    std::memcpy(end, Pairs + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, Pairs + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+// The same in any base 2 .. 16.
 char* Digits_Before(char* end, std::uint32_t value, std::uint32_t base) noexcept {
   do {
     *--end = Digit_Letters[value % base];
@@ -26,47 +48,55 @@ char* Digits_Before(char* end, std::uint32_t value, std::uint32_t base) noexcept
 
 }  // namespace
 
-std::size_t Integer_Image(Integer item, Field width, Number_Base base, char* out) noexcept {
+std::string_view Integer_Field(Integer item, Field width, Number_Base base, Field_Buffer& buffer) noexcept {
   const bool negative = item < 0;
   const std::uint32_t magnitude =
       negative ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
 
-  // The minimal image, built from the right in a scratch area.
-  char scratch[40];
-  char* const end = scratch + sizeof scratch;
+  // The minimal image, built from the right end of the buffer.
+  char* const end = buffer.data() + Field_Last;
+  std::memcpy(end, "                ", 16);
   char* start = end;
   if (base == 10) {
-    start = Digits_Before(start, magnitude, 10);
+    start = Decimal_Digits_Before(start, magnitude);
   } else {
     *--start = '#';
     start = Digits_Before(start, magnitude, static_cast<std::uint32_t>(base));
     *--start = '#';
-    start = Digits_Before(start, static_cast<std::uint32_t>(base), 10);
+    start = Decimal_Digits_Before(start, static_cast<std::uint32_t>(base));
   }
   if (negative) *--start = '-';
 
+  // Blanks in front up to the width. An image is at most 36 characters, so
+  // there are always 16 bytes before it to blank in one fixed-size store,
+  // which covers every width the table uses.
   const auto image_length = static_cast<std::size_t>(end - start);
   const std::size_t field_width = width > 0 ? static_cast<std::size_t>(width) : 0;
-  const std::size_t padding = field_width > image_length ? field_width - image_length : 0;
-  std::memset(out, ' ', padding);
-  std::memcpy(out + padding, start, image_length);
-  return padding + image_length;
+  const std::size_t length = field_width > image_length ? field_width : image_length;
+  char* const field = end - length;
+  if (start - field <= 16) {
+    std::memcpy(start - 16, "                ", 16);
+  } else {
+    std::memset(field, ' ', static_cast<std::size_t>(start - field));
+  }
+  return {field, length};
 }
 
 void Put(File_Type file, Integer item, Field width, Number_Base base) {
   // Field and Number_Base are range types: a value outside them is a
   // failed range check, never a write past the field buffer.
   if (width < 0 || width > 255 || base < 2 || base > 16) Raise(Error_Kind::CONSTRAINT_ERROR, "");
-  char field[Image_Buffer_Length];
-  const std::size_t length = Integer_Image(item, width, base, field);
+  Field_Buffer buffer;
+  const std::string_view field = Integer_Field(item, width, base, buffer);
   // Check_On_One_Line: a field is never split across lines.
   Check_Write_Status(file);
   if (file->line_length != 0) {
-    const auto field_length = static_cast<Count>(length);
+    const auto field_length = static_cast<Count>(field.size());
     if (field_length > file->line_length) Raise(Error_Kind::LAYOUT_ERROR, "a-tigeau:83");
     if (std::int64_t{file->col} + field_length > std::int64_t{file->line_length} + 1) New_Line(file, 1);
   }
-  Put(file, std::string_view(field, length));
+  if (!Write_Short_Bytes(field.data(), field.size(), file->stream)) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
+  Advance(file->col, static_cast<Count>(field.size()));
 }
 
 }  // namespace textio

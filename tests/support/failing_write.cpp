@@ -36,6 +36,8 @@ Traced_Run Run_With_Failing_Write(const std::string& program, const Run_Options&
     dup2(out, 1);
     dup2(err, 2);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    // The leak checker of a sanitized build cannot run under ptrace.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     raise(SIGSTOP);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

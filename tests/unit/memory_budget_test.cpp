@@ -39,7 +39,7 @@ TEST(MemoryBudget, SettingIsReadLikeAtoiAndComputedIn32Bits) {
   EXPECT_EQ(Budget_From_Setting(nullptr), 0xFFFF'FFFFu);
 }
 
-[[noreturn]] void Allocate_Under_Address_Space_Limit() {
+[[noreturn, maybe_unused]] void Allocate_Under_Address_Space_Limit() {
   const rlimit limit{256u << 20, 256u << 20};
   setrlimit(RLIMIT_AS, &limit);
   const std::string raised = Raised([] { Allocate(1u << 30); });

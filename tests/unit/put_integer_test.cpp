@@ -39,9 +39,8 @@ TEST(IntegerImage, Fields) {
       {1, 255, 10, std::string(254, ' ') + "1"},
   };
   for (const Case& c : cases) {
-    char field[255];
-    const std::size_t length = Integer_Image(c.item, c.width, c.base, field);
-    EXPECT_EQ(std::string(field, length), c.image) << c.item << " width " << c.width << " base " << c.base;
+    Field_Buffer buffer;
+    EXPECT_EQ(Integer_Field(c.item, c.width, c.base, buffer), c.image) << c.item << " width " << c.width << " base " << c.base;
   }
 }
 
