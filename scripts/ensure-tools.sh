@@ -17,6 +17,8 @@ have_file /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 have_cmd mawk || need+=(mawk)
 have_cmd valgrind || need+=(valgrind)
+have_file /usr/bin/time || need+=(time)
+have_cmd python3 || need+=(python3)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
