@@ -2,6 +2,9 @@
 // bytes it leaves for the next read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "layer_fixture.hpp"
 
 namespace {
@@ -115,6 +118,52 @@ TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
   Get(fits, n);
   EXPECT_EQ(n, 5);
   Close(fits);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads every number of `input` and writes down what each Get gave, and
+// where the file stood after it. After a failure one character is taken,
+// so that a token that was not consumed cannot stop the walk.
+std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool one_byte_buffer) {
+  File_Type file = layer_test::Open_Regular(dir, input);
+  if (one_byte_buffer) std::setvbuf(file->stream, nullptr, _IOFBF, 1);
+  std::string transcript;
+  while (!End_Of_File(file)) {
+    Integer item = 0;
+    const std::string raised = Raised([&] { Get(file, item); });
+    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->line) + ":" +
+                  std::to_string(file->col) + "\n";
+    if (raised == End_Error) break;
+    if (!raised.empty()) {
+      char c = 0;
+      if (!Raised([&] { Get(file, c); }).empty()) break;
+    }
+  }
+  Close_Quietly(file);
+  return transcript;
+}
+
+TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
+  // With a one-byte buffer no token is ever wholly in the buffer, so every
+  // number goes the general way; with the usual buffer most take the
+  // shortcut. Both must read the same numbers and fail the same way.
+  const char* const pieces[] = {"7", "-12", "+5", "123456789", "1234567890", "-2147483648", "1_000", "16#FF#",
+                                "1E3", "1e", "12abc", "x", "_1", "2147483648", "007", "-", "9#", "1:", "3E+",
+                                "46340", "000000000", "99999"};
+  const char* const separators[] = {" ", "  ", "\t", "\n", "\n\n", "\f", " \n", ""};
+  std::mt19937 rng(7);
+  std::string input;
+  for (int k = 0; k < 3000; ++k) {
+    input += pieces[rng() % std::size(pieces)];
+    input += separators[rng() % std::size(separators)];
+  }
+  Scratch_Dir dir;
+  const std::string usual = Transcript(dir, input, false);
+  EXPECT_EQ(usual, Transcript(dir, input, true));
+  EXPECT_GT(std::count(usual.begin(), usual.end(), '\n'), 2000);
 }
 
 }  // namespace
