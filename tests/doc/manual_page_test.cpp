@@ -1,0 +1,104 @@
+// The manual page's DIAGNOSTICS section against the code: every report the
+// program can write is explained there, and nothing else is. The reports
+// are gathered from the sources (every raise with a fixed message, the fault
+// table, the check failure), so a new message cannot be added to the code
+// without the page, nor the page drift from the code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Report_Set = std::set<std::string>;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Printed(const std::string& kind) {
+  static const std::set<std::string> plain = {"CONSTRAINT_ERROR", "PROGRAM_ERROR", "STORAGE_ERROR"};
+  return plain.count(kind) ? kind : "ORB.IO_EXCEPTIONS." + kind;
+}
+
+Report_Set Reports_In_Sources() {
+  const std::regex raise(R"re(Raise\(Error_Kind::(\w+),\s*"([^"]*)"\))re");
+  const std::regex fault(R"re(\{Error_Kind::(\w+),\s*"([^"]*)"\})re");
+  const std::regex check(R"re(Raise_Check_Failure\("(\w+)",\s*(\d+),\s*"([^"]*)"\))re");
+  Report_Set reports;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOURCE_DIR) / "src")) {
+    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".hpp") continue;
+    const std::string text = Read(entry.path());
+    for (const std::regex* pattern : {&raise, &fault}) {
+      for (std::sregex_iterator m(text.begin(), text.end(), *pattern), end; m != end; ++m) {
+        reports.insert(Printed((*m)[1]) + " : " + (*m)[2].str());
+      }
+    }
+    for (std::sregex_iterator m(text.begin(), text.end(), check), end; m != end; ++m) {
+      reports.insert("CONSTRAINT_ERROR : " + (*m)[1].str() + ":" + (*m)[2].str() + " " + (*m)[3].str());
+    }
+  }
+  return reports;
+}
+
+Report_Set Reports_In_Manual_Page() {
+  const std::string page = Read(fs::path(SOURCE_DIR) / "doc" / "squares.1");
+  const auto start = page.find(".SH DIAGNOSTICS");
+  const auto end = page.find("\n.SH ", start + 1);
+  std::istringstream section(page.substr(start, end - start));
+  Report_Set reports;
+  for (std::string line; std::getline(section, line);) {
+    if (line.rfind(".B ", 0) != 0 || line.find(" : ") == std::string::npos) continue;
+    std::string report = line.substr(3);
+    for (std::size_t at; (at = report.find("\\-")) != std::string::npos;) report.replace(at, 2, "-");
+    reports.insert(report);
+  }
+  return reports;
+}
+
+TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
+  // Raised by the layer, but never on any path the program takes: it never
+  // opens a handle twice, passes no form, uses names of at most 80
+  // characters, never opens a file for writing with Open, writes only to
+  // files open for writing, keeps lines unbounded, writes no single
+  // characters, and asks for no block near 4 GiB. The conversion's own
+  // failure is always turned into DATA_ERROR, and a spacing or field of the
+  // wrong range is never passed.
+  const Report_Set unreachable = {
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:738", "ORB.IO_EXCEPTIONS.USE_ERROR : s-fileio:772",
+      "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:819",   "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:915",
+      "ORB.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:123", "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187",
+      "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:189",   "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:163",
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174", "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:176",
+      "ORB.IO_EXCEPTIONS.LAYOUT_ERROR : a-tigeau:83",  "ORB.IO_EXCEPTIONS.DEVICE_ERROR : a-textio:1052",
+      "CONSTRAINT_ERROR : explicit raise",             "CONSTRAINT_ERROR : ",
+      "STORAGE_ERROR : object too large",
+  };
+  // A failure while the final clean-up closes files comes back as
+  // PROGRAM_ERROR with the same message: closing writes a line end and
+  // closes the stream.
+  const Report_Set during_cleanup = {"PROGRAM_ERROR : s-fileio:272", "PROGRAM_ERROR : a-textio:1194"};
+
+  const Report_Set in_sources = Reports_In_Sources();
+  for (const std::string& report : unreachable) {
+    EXPECT_TRUE(in_sources.count(report)) << "no longer raised anywhere, drop it from the list: " << report;
+  }
+  Report_Set expected = during_cleanup;
+  for (const std::string& report : in_sources) {
+    if (!unreachable.count(report)) expected.insert(report);
+  }
+  const Report_Set documented = Reports_In_Manual_Page();
+  for (const std::string& report : expected) EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
+  for (const std::string& report : documented) EXPECT_TRUE(expected.count(report)) << "cannot be raised: " << report;
+  EXPECT_GT(expected.size(), 25u);
+}
+
+}  // namespace
