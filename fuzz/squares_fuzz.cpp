@@ -2,13 +2,13 @@
 // input must give a complete table or one failure, and the output file must
 // hold the heading and whole rows only; never a crash, a hang or a
 // sanitizer finding.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "squares/squares_table.hpp"
 #include "textio/text_io.hpp"

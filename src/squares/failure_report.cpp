@@ -13,17 +13,28 @@ using textio::Failure;
 
 std::string_view Printed_Name(Error_Kind kind) noexcept {
   switch (kind) {
-    case Error_Kind::CONSTRAINT_ERROR: return "CONSTRAINT_ERROR";
-    case Error_Kind::PROGRAM_ERROR: return "PROGRAM_ERROR";
-    case Error_Kind::STORAGE_ERROR: return "STORAGE_ERROR";
-    case Error_Kind::STATUS_ERROR: return "ORB.IO_EXCEPTIONS.STATUS_ERROR";
-    case Error_Kind::MODE_ERROR: return "ORB.IO_EXCEPTIONS.MODE_ERROR";
-    case Error_Kind::NAME_ERROR: return "ORB.IO_EXCEPTIONS.NAME_ERROR";
-    case Error_Kind::USE_ERROR: return "ORB.IO_EXCEPTIONS.USE_ERROR";
-    case Error_Kind::DEVICE_ERROR: return "ORB.IO_EXCEPTIONS.DEVICE_ERROR";
-    case Error_Kind::END_ERROR: return "ORB.IO_EXCEPTIONS.END_ERROR";
-    case Error_Kind::DATA_ERROR: return "ORB.IO_EXCEPTIONS.DATA_ERROR";
-    case Error_Kind::LAYOUT_ERROR: return "ORB.IO_EXCEPTIONS.LAYOUT_ERROR";
+    case Error_Kind::CONSTRAINT_ERROR:
+      return "CONSTRAINT_ERROR";
+    case Error_Kind::PROGRAM_ERROR:
+      return "PROGRAM_ERROR";
+    case Error_Kind::STORAGE_ERROR:
+      return "STORAGE_ERROR";
+    case Error_Kind::STATUS_ERROR:
+      return "ORB.IO_EXCEPTIONS.STATUS_ERROR";
+    case Error_Kind::MODE_ERROR:
+      return "ORB.IO_EXCEPTIONS.MODE_ERROR";
+    case Error_Kind::NAME_ERROR:
+      return "ORB.IO_EXCEPTIONS.NAME_ERROR";
+    case Error_Kind::USE_ERROR:
+      return "ORB.IO_EXCEPTIONS.USE_ERROR";
+    case Error_Kind::DEVICE_ERROR:
+      return "ORB.IO_EXCEPTIONS.DEVICE_ERROR";
+    case Error_Kind::END_ERROR:
+      return "ORB.IO_EXCEPTIONS.END_ERROR";
+    case Error_Kind::DATA_ERROR:
+      return "ORB.IO_EXCEPTIONS.DATA_ERROR";
+    case Error_Kind::LAYOUT_ERROR:
+      return "ORB.IO_EXCEPTIONS.LAYOUT_ERROR";
   }
   return "PROGRAM_ERROR";
 }
@@ -35,7 +46,8 @@ std::size_t Check_Failure_Message(std::string_view place, int line, std::string_
   if (line > 0) {
     char digits[16];
     std::size_t d = 0;
-    for (auto value = static_cast<unsigned>(line); value != 0; value /= 10) digits[d++] = static_cast<char>('0' + value % 10);
+    for (auto value = static_cast<unsigned>(line); value != 0; value /= 10)
+      digits[d++] = static_cast<char>('0' + value % 10);
     if (length + d + 1 <= limit) {
       out[length++] = ':';
       while (d > 0) out[length++] = digits[--d];

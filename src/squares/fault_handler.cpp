@@ -17,7 +17,7 @@ using textio::Error_Kind;
 // Linux leaves a gap of 256 pages below a growing stack; a fault there is
 // the stack running into it.
 constexpr std::uintptr_t Guard_Gap = 256 * 4096 + 65536;
-constexpr std::size_t Alternate_Stack_Size = 64 * 1024;
+constexpr std::size_t Alternate_Stack_Size = std::size_t{64} * 1024;
 
 alignas(16) char alternate_stack[Alternate_Stack_Size];
 Stack_Region main_stack{0, 0};
@@ -40,8 +40,7 @@ Stack_Region Find_Main_Stack() noexcept {
 }
 
 void Fault_Handler(int signal, siginfo_t* info, void*) {
-  const Fault fault =
-      Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
+  const Fault fault = Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
   throw textio::Failure(fault.kind, fault.message);
 }
 

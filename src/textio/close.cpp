@@ -25,15 +25,14 @@ void Close(File_Type& file) {
   if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:163");
   Forget_Current(file);
 
+  // Line termination: a partial last line is ended, and an output file
+  // that received nothing gets a single line mark (never standard output
+  // or standard error). Nothing for a file being read.
   if (file->mode != File_Mode::In_File) {
     const bool standard_output_or_error = file == Standard_Output() || file == Standard_Error();
-    if (file->col != 1) {
-      New_Line(file, 1);
-    } else if (!standard_output_or_error && file->line == 1 && file->page == 1 &&
-               file->mode == File_Mode::Out_File) {
-      // An output file that received nothing holds a single line mark.
-      New_Line(file, 1);
-    }
+    const bool received_nothing =
+        !standard_output_or_error && file->line == 1 && file->page == 1 && file->mode == File_Mode::Out_File;
+    if (file->col != 1 || received_nothing) New_Line(file, 1);
   }
 
   bool close_failed = false;

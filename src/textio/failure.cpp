@@ -7,9 +7,7 @@
 namespace textio {
 
 Failure::Failure(Error_Kind kind, std::string_view message) noexcept
-    : kind_(kind),
-      length_(static_cast<std::uint8_t>(std::min(message.size(), Max_Message_Length))),
-      text_{} {
+    : kind_(kind), length_(static_cast<std::uint8_t>(std::min(message.size(), Max_Message_Length))), text_{} {
   std::memcpy(text_, message.data(), length_);
 }
 

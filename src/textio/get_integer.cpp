@@ -24,9 +24,7 @@ struct Token {
 
 bool Is_Blank(char c) noexcept { return c == ' ' || c == '\t'; }
 bool Is_Digit(int c) noexcept { return c >= '0' && c <= '9'; }
-bool Is_Extended_Digit(int c) noexcept {
-  return Is_Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool Is_Extended_Digit(int c) noexcept { return Is_Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Byte reads while gathering: they know nothing of line or page marks.
 int Read_Byte(File_Type file) {

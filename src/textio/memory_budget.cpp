@@ -19,9 +19,7 @@ constexpr std::uint32_t Unlimited = 0xFFFF'FFFFu;
 bool budget_set = false;
 std::uint32_t remaining = 0;
 
-bool Is_Blank(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool Is_Blank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 

@@ -140,8 +140,7 @@ void Open_Or_Create(File_Type& file, File_Mode mode, std::string_view name, std:
   std::memcpy(c_name, name.data(), name.size());
   c_name[name.size()] = '\0';
   struct stat identity {};
-  const bool has_identity =
-      temporary ? fstat(pending.temp_fd, &identity) == 0 : stat(c_name, &identity) == 0;
+  const bool has_identity = temporary ? fstat(pending.temp_fd, &identity) == 0 : stat(c_name, &identity) == 0;
 
   File_Type sharing = nullptr;
   if (shared != Shared_Status::No) sharing = Same_File({full, full_length}, has_identity ? &identity : nullptr, shared);

@@ -2,6 +2,7 @@
 // 32-bit number, so -2147483648 needs no special case and cannot overflow.
 #include "textio/put_integer.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace textio {
 namespace {
 
 constexpr char Digit_Letters[] = "0123456789ABCDEF";
+constexpr std::array<char, 16> Blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // Writes the decimal digits of `value` so that they end just before `end`;
 // returns where they start. Kept apart from the general case so that the
@@ -26,11 +29,11 @@ char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
     const std::uint32_t pair = value % 100;
     value /= 100;
     end -= 2;
-    std::memcpy(end, Pairs + 2 * pair, 2);
+    std::memcpy(end, Pairs + std::size_t{2} * pair, 2);
   }
   if (value >= 10) {
     end -= 2;
-    std::memcpy(end, Pairs + 2 * value, 2);
+    std::memcpy(end, Pairs + std::size_t{2} * value, 2);
   } else {
     *--end = static_cast<char>('0' + value);
   }
@@ -50,12 +53,11 @@ char* Digits_Before(char* end, std::uint32_t value, std::uint32_t base) noexcept
 
 std::string_view Integer_Field(Integer item, Field width, Number_Base base, Field_Buffer& buffer) noexcept {
   const bool negative = item < 0;
-  const std::uint32_t magnitude =
-      negative ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
 
   // The minimal image, built from the right end of the buffer.
   char* const end = buffer.data() + Field_Last;
-  std::memcpy(end, "                ", 16);
+  std::memcpy(end, Blanks.data(), Blanks.size());
   char* start = end;
   if (base == 10) {
     start = Decimal_Digits_Before(start, magnitude);
@@ -75,7 +77,7 @@ std::string_view Integer_Field(Integer item, Field width, Number_Base base, Fiel
   const std::size_t length = field_width > image_length ? field_width : image_length;
   char* const field = end - length;
   if (start - field <= 16) {
-    std::memcpy(start - 16, "                ", 16);
+    std::memcpy(start - Blanks.size(), Blanks.data(), Blanks.size());
   } else {
     std::memset(field, ' ', static_cast<std::size_t>(start - field));
   }

@@ -73,13 +73,20 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
   // failure is always turned into DATA_ERROR, and a spacing or field of the
   // wrong range is never passed.
   const Report_Set unreachable = {
-      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:738", "ORB.IO_EXCEPTIONS.USE_ERROR : s-fileio:772",
-      "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:819",   "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:915",
-      "ORB.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:123", "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187",
-      "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:189",   "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:163",
-      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174", "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:176",
-      "ORB.IO_EXCEPTIONS.LAYOUT_ERROR : a-tigeau:83",  "ORB.IO_EXCEPTIONS.DEVICE_ERROR : a-textio:1052",
-      "CONSTRAINT_ERROR : explicit raise",             "CONSTRAINT_ERROR : ",
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:738",
+      "ORB.IO_EXCEPTIONS.USE_ERROR : s-fileio:772",
+      "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:819",
+      "ORB.IO_EXCEPTIONS.NAME_ERROR : s-fileio:915",
+      "ORB.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:123",
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187",
+      "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:189",
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:163",
+      "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174",
+      "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:176",
+      "ORB.IO_EXCEPTIONS.LAYOUT_ERROR : a-tigeau:83",
+      "ORB.IO_EXCEPTIONS.DEVICE_ERROR : a-textio:1052",
+      "CONSTRAINT_ERROR : explicit raise",
+      "CONSTRAINT_ERROR : ",
       "STORAGE_ERROR : object too large",
   };
   // A failure while the final clean-up closes files comes back as
@@ -96,7 +103,8 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
     if (!unreachable.count(report)) expected.insert(report);
   }
   const Report_Set documented = Reports_In_Manual_Page();
-  for (const std::string& report : expected) EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
+  for (const std::string& report : expected)
+    EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
   for (const std::string& report : documented) EXPECT_TRUE(expected.count(report)) << "cannot be raised: " << report;
   EXPECT_GT(expected.size(), 25u);
 }

@@ -15,8 +15,8 @@ inline std::string N(const std::string& name) { return name + std::string(80 - n
 inline std::string Complete_Dialogue(const std::string& input, const std::string& output) {
   return "Enter input file name. INPUT file successfully opened \n"
          "Enter output file name. you entered " +
-         N(output) + "\n OUTPUT file successfully created  input came from " + N(input) +
-         "\n output can be found in " + N(output) + "\n";
+         N(output) + "\n OUTPUT file successfully created  input came from " + N(input) + "\n output can be found in " +
+         N(output) + "\n";
 }
 
 inline std::string Report(const std::string& printed_name, const std::string& message) {

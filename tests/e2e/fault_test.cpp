@@ -39,8 +39,7 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Real, Fault,
-    ::testing::Values(Fault_Case{"none", "", ""},
-                      Fault_Case{"access", "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION"},
+    ::testing::Values(Fault_Case{"none", "", ""}, Fault_Case{"access", "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION"},
                       Fault_Case{"recursion", "STORAGE_ERROR", "stack overflow (or erroneous memory access)"},
                       Fault_Case{"divide", "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO"}),
     [](const auto& param_info) { return std::string(param_info.param.mode); });

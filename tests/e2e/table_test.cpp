@@ -19,8 +19,8 @@ const std::string Created_Line_Open =
 struct Table_Case {
   const char* what;
   std::string input;
-  std::string table;          // the output file after the run
-  std::string printed_name;   // empty for a complete run
+  std::string table;         // the output file after the run
+  std::string printed_name;  // empty for a complete run
   std::string message;
 };
 
@@ -52,30 +52,26 @@ const std::string Conversion = "a-tiinio:69 instantiated at a-inteio:18";
 INSTANTIATE_TEST_SUITE_P(
     Cases, Table,
     ::testing::Values(
-        Table_Case{"empty file", "", Heading, "", ""},
-        Table_Case{"only a line end", "\n", Heading, "", ""},
+        Table_Case{"empty file", "", Heading, "", ""}, Table_Case{"only a line end", "\n", Heading, "", ""},
         Table_Case{"line end and page mark", "\n\f", Heading, "", ""},
         Table_Case{"mixed layout", "7\t-12 \n\n0\f+5\n 1_000 16#FF#\n2:1010: 1e3 16#f#E1",
-                   Heading +
-                       "     7          49\n"
-                       "   -12         144\n"
-                       "     0           0\n"
-                       "     5          25\n"
-                       "  1000     1000000\n"
-                       "   255       65025\n"
-                       "    10         100\n"
-                       "  1000     1000000\n"
-                       "   240       57600\n",
+                   Heading + "     7          49\n"
+                             "   -12         144\n"
+                             "     0           0\n"
+                             "     5          25\n"
+                             "  1000     1000000\n"
+                             "   255       65025\n"
+                             "    10         100\n"
+                             "  1000     1000000\n"
+                             "   240       57600\n",
                    "", ""},
-        Table_Case{"largest squares", "46340\n-46340\n",
-                   Heading + " 46340  2147395600\n-46340  2147395600\n", "", ""},
+        Table_Case{"largest squares", "46340\n-46340\n", Heading + " 46340  2147395600\n-46340  2147395600\n", "", ""},
         Table_Case{"square too large", "1 46341\n", Heading + "     1           1\n", "CONSTRAINT_ERROR",
                    "korvel:53 overflow check failed"},
         Table_Case{"negative square too large", "-46341\n", Heading, "CONSTRAINT_ERROR",
                    "korvel:53 overflow check failed"},
-        Table_Case{"third number too large", "1 2 50000 3\n",
-                   Heading + "     1           1\n     2           4\n", "CONSTRAINT_ERROR",
-                   "korvel:53 overflow check failed"},
+        Table_Case{"third number too large", "1 2 50000 3\n", Heading + "     1           1\n     2           4\n",
+                   "CONSTRAINT_ERROR", "korvel:53 overflow check failed"},
         Table_Case{"trailing blanks", "3  \n", Heading + "     3           9\n", "ORB.IO_EXCEPTIONS.END_ERROR",
                    "a-textio:409"},
         Table_Case{"empty last line", "3\n\n", Heading + "     3           9\n", "ORB.IO_EXCEPTIONS.END_ERROR",

@@ -11,8 +11,8 @@ namespace test_support {
 
 struct Traced_Run {
   Run_Result result;
-  int writes_seen = 0;   // write calls counted (standard error left out)
-  bool injected = false; // whether the k-th write was reached and failed
+  int writes_seen = 0;    // write calls counted (standard error left out)
+  bool injected = false;  // whether the k-th write was reached and failed
 };
 
 // k = 0 fails nothing.

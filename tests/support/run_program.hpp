@@ -23,7 +23,7 @@ struct Run_Options {
   std::string stdin_bytes;
   Stdin_Kind stdin_kind = Stdin_Kind::Pipe;
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
-  std::string stdout_path;  // when set, standard output goes to this file (e.g. /dev/full)
+  std::string stdout_path;         // when set, standard output goes to this file (e.g. /dev/full)
   bool close_stdout_pipe = false;  // standard output is a pipe whose reader has gone
   int timeout_seconds = 60;
 };

@@ -1,12 +1,13 @@
 // The failure report's exact form, the check-failure message, the failure
 // a clean-up failure becomes, and the mapping of host faults.
+#include "squares/failure_report.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "scratch_dir.hpp"
-#include "squares/failure_report.hpp"
 #include "squares/fault_handler.hpp"
 
 namespace {

@@ -15,8 +15,7 @@ using layer_test::Failure_Text;
 using layer_test::Raised;
 using test_support::Scratch_Dir;
 
-const std::string Conversion_Failure =
-    Failure_Text(Error_Kind::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
+const std::string Conversion_Failure = Failure_Text(Error_Kind::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
 const std::string Stopped_Short = Failure_Text(Error_Kind::DATA_ERROR, "a-tigeau:59");
 const std::string End_Error = Failure_Text(Error_Kind::END_ERROR, "a-textio:409");
 
@@ -54,16 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Gather_Case{"-5 ", "-5", " "}, Gather_Case{"+5\n", "5", "\n"},
                       Gather_Case{"1_000\n", "1000", "\n"}, Gather_Case{"16#FF# 1", "255", " 1"},
                       Gather_Case{"2:1010:", "10", ""}, Gather_Case{"1E3\n", "1000", "\n"},
-                      Gather_Case{"12abc", "12", "abc"}, Gather_Case{"1.5", "1", ".5"},
-                      Gather_Case{"1,2", "1", ",2"}, Gather_Case{"- 5", Conversion_Failure, " 5"},
-                      Gather_Case{"1E-3 ", Stopped_Short, " "}, Gather_Case{"1__0", Conversion_Failure, "_0"},
-                      Gather_Case{"16:FF#", Conversion_Failure, "#"}, Gather_Case{"16##x", Stopped_Short, "x"},
-                      Gather_Case{"2147483648\n", Conversion_Failure, "\n"},
-                      Gather_Case{"-2147483648\n", "-2147483648", "\n"},
-                      Gather_Case{"_1", Conversion_Failure, "_1"}, Gather_Case{"abc", Conversion_Failure, "abc"},
-                      Gather_Case{"5\r\n", "5", "\r\n"}, Gather_Case{"\r5", Conversion_Failure, "\r5"},
-                      Gather_Case{" \t\n\n 7\n", "7", "\n"}, Gather_Case{"7", "7", ""},
-                      Gather_Case{" \t\n ", End_Error, ""}, Gather_Case{"", End_Error, ""},
+                      Gather_Case{"12abc", "12", "abc"}, Gather_Case{"1.5", "1", ".5"}, Gather_Case{"1,2", "1", ",2"},
+                      Gather_Case{"- 5", Conversion_Failure, " 5"}, Gather_Case{"1E-3 ", Stopped_Short, " "},
+                      Gather_Case{"1__0", Conversion_Failure, "_0"}, Gather_Case{"16:FF#", Conversion_Failure, "#"},
+                      Gather_Case{"16##x", Stopped_Short, "x"}, Gather_Case{"2147483648\n", Conversion_Failure, "\n"},
+                      Gather_Case{"-2147483648\n", "-2147483648", "\n"}, Gather_Case{"_1", Conversion_Failure, "_1"},
+                      Gather_Case{"abc", Conversion_Failure, "abc"}, Gather_Case{"5\r\n", "5", "\r\n"},
+                      Gather_Case{"\r5", Conversion_Failure, "\r5"}, Gather_Case{" \t\n\n 7\n", "7", "\n"},
+                      Gather_Case{"7", "7", ""}, Gather_Case{" \t\n ", End_Error, ""}, Gather_Case{"", End_Error, ""},
                       Gather_Case{"1e+", Stopped_Short, ""}, Gather_Case{"16#f_", Conversion_Failure, ""}));
 
 TEST(GetIntegerPageMarks, AreSeparatorsOnlyInARegularFile) {
@@ -150,9 +147,9 @@ TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
   // With a one-byte buffer no token is ever wholly in the buffer, so every
   // number goes the general way; with the usual buffer most take the
   // shortcut. Both must read the same numbers and fail the same way.
-  const char* const pieces[] = {"7", "-12", "+5", "123456789", "1234567890", "-2147483648", "1_000", "16#FF#",
-                                "1E3", "1e", "12abc", "x", "_1", "2147483648", "007", "-", "9#", "1:", "3E+",
-                                "46340", "000000000", "99999"};
+  const char* const pieces[] = {"7",   "-12", "+5",    "123456789", "1234567890", "-2147483648", "1_000", "16#FF#",
+                                "1E3", "1e",  "12abc", "x",         "_1",         "2147483648",  "007",   "-",
+                                "9#",  "1:",  "3E+",   "46340",     "000000000",  "99999"};
   const char* const separators[] = {" ", "  ", "\t", "\n", "\n\n", "\f", " \n", ""};
   std::mt19937 rng(7);
   std::string input;

@@ -40,7 +40,8 @@ TEST(IntegerImage, Fields) {
   };
   for (const Case& c : cases) {
     Field_Buffer buffer;
-    EXPECT_EQ(Integer_Field(c.item, c.width, c.base, buffer), c.image) << c.item << " width " << c.width << " base " << c.base;
+    EXPECT_EQ(Integer_Field(c.item, c.width, c.base, buffer), c.image)
+        << c.item << " width " << c.width << " base " << c.base;
   }
 }
 

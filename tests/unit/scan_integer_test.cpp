@@ -1,6 +1,8 @@
 // The integer literal conversion: a table of the cases that matter, and a
 // property test against a plain model of the literal grammar that uses
 // 128-bit arithmetic instead of 32-bit flags.
+#include "textio/scan_integer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "textio/failure.hpp"
-#include "textio/scan_integer.hpp"
 
 namespace {
 
@@ -244,8 +245,10 @@ std::string Random_Token(std::mt19937_64& rng) {
     t += open;
     t += digits("0123456789abcdefABCDEF", pick(3) ? 4 : 12);
     const int close = pick(10);
-    if (close < 8) t += open;
-    else if (close == 8) t += open == '#' ? ':' : '#';
+    if (close < 8)
+      t += open;
+    else if (close == 8)
+      t += open == '#' ? ':' : '#';
   } else {
     t += digits("0123456789", pick(4) ? 6 : 14);
   }

@@ -25,8 +25,8 @@ TEST(EndOfFile, WhatRemainsDecides) {
     bool pipe_answer;
   };
   const Case cases[] = {
-      {"", true, true},         {"\n", true, true},     {"\n\f", true, false}, {"\n\fx", false, false},
-      {"\n\f\n", false, false}, {"\nx", false, false},  {"\n\n", false, false}, {"x", false, false},
+      {"", true, true},         {"\n", true, true},    {"\n\f", true, false},  {"\n\fx", false, false},
+      {"\n\f\n", false, false}, {"\nx", false, false}, {"\n\n", false, false}, {"x", false, false},
       {" \n", false, false},    {"\f", false, false},
   };
   for (const Case& c : cases) {
