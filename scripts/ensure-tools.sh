@@ -20,6 +20,8 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
 have_cmd mawk || need+=(mawk)
 have_cmd valgrind || need+=(valgrind)
 have_file /usr/bin/time || need+=(time)
+have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
+have_cmd man || need+=(man-db)
 have_cmd python3 || need+=(python3)
 
 if [ ${#need[@]} -gt 0 ]; then
