@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace layer_test {
 
@@ -56,7 +58,36 @@ ssize_t Record_Write(void* cookie, const char* data, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
+ssize_t Read_Then_Fail(void* cookie, char* data, std::size_t size) {
+  auto* input = static_cast<Failing_Input*>(cookie);
+  if (input->given == input->bytes.size()) return -1;
+  const std::size_t n = std::min(size, input->bytes.size() - input->given);
+  input->bytes.copy(data, n, input->given);
+  input->given += n;
+  return static_cast<ssize_t>(n);
+}
+
 }  // namespace
+
+Failing_Input::Failing_Input(std::string before_error, bool regular) : bytes(std::move(before_error)) {
+  Start_Layer();
+  cookie_io_functions_t functions{};
+  functions.read = Read_Then_Fail;
+  record.stream = fopencookie(this, "r", functions);
+  record.name = "failing";
+  record.name_length = 7;
+  record.form = "";
+  record.mode = textio::File_Mode::In_File;
+  record.is_regular_file = regular;
+  record.is_text_file = true;
+  record.shared_status = textio::Shared_Status::None;
+  record.access_method = 'T';
+  record.page = record.line = record.col = 1;
+  record.self = &record;
+  file = &record;
+}
+
+Failing_Input::~Failing_Input() { std::fclose(record.stream); }
 
 Recorded_Output::Recorded_Output() {
   Start_Layer();

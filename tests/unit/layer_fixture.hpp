@@ -36,6 +36,20 @@ struct Recorded_Output {
   std::string All() const;
 };
 
+// A record over an input stream that gives `bytes` and then a read error,
+// for the reading operations' DEVICE_ERROR paths.
+struct Failing_Input {
+  std::string bytes;
+  std::size_t given = 0;
+  textio::Text_File record{};
+  textio::File_Type file = nullptr;
+
+  explicit Failing_Input(std::string before_error, bool regular = true);
+  ~Failing_Input();
+  Failing_Input(const Failing_Input&) = delete;
+  Failing_Input& operator=(const Failing_Input&) = delete;
+};
+
 // The error kind and message a statement raises ("" when none).
 template <class Statement>
 std::string Raised(Statement statement) {

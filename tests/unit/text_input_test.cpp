@@ -155,6 +155,39 @@ TEST(GetLine, CountersAndPageMarks) {
   Close(pending);
 }
 
+TEST(Reading, ReadErrorsAreDeviceErrors) {
+  using layer_test::Failing_Input;
+  const std::string get_failed = Failure_Text(Error_Kind::DEVICE_ERROR, "a-textio:778");
+  char c = 0;
+  std::array<char, 80> buffer;
+  std::size_t last = 0;
+  Integer n = 0;
+  {
+    Failing_Input input("");
+    EXPECT_EQ(Raised([&] { End_Of_File(input.file); }), get_failed);
+  }
+  {
+    Failing_Input input("\n\n");
+    EXPECT_EQ(Raised([&] { Get(input.file, c); }), get_failed);
+  }
+  {
+    Failing_Input input("ab");
+    EXPECT_EQ(Raised([&] { Get_Line(input.file, buffer, last); }), get_failed);
+  }
+  {
+    // The peek after a line mark and a page mark.
+    Failing_Input input("\n\f");
+    EXPECT_EQ(Raised([&] { End_Of_File(input.file); }), Failure_Text(Error_Kind::DEVICE_ERROR, "a-textio:962"));
+  }
+  {
+    // While passing over separators, then while gathering the token.
+    Failing_Input separators("  ");
+    EXPECT_EQ(Raised([&] { Get(separators.file, n); }), get_failed);
+    Failing_Input token(" 12");
+    EXPECT_EQ(Raised([&] { Get(token.file, n); }), Failure_Text(Error_Kind::DEVICE_ERROR, "a-tigeau:101"));
+  }
+}
+
 TEST(Reading, RefusesAFileThatIsNotOpenOrIsForWriting) {
   Scratch_Dir dir;
   File_Type none = nullptr;
