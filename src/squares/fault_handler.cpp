@@ -1,7 +1,9 @@
-// The fault handler. It throws the failure straight out of the signal
-// handler; the whole program is built with -fnon-call-exceptions, so the
-// failure unwinds from the faulting instruction to the top of the run like
-// any other. SA_NODEFER keeps the signal unblocked after that unwinding.
+// The fault handler. It ends the run right there, on the alternate stack:
+// the final clean-up, the report and exit status 1, the same sequence any
+// failure takes at the top of the run. Unwinding from the faulting
+// instruction instead would stop at the first frame that promises not to
+// throw, and a stack overflow leaves too little stack to unwind on.
+// SA_NODEFER lets a fault inside that sequence be reported in turn.
 #include "squares/fault_handler.hpp"
 
 #include <pthread.h>
@@ -17,10 +19,12 @@ using textio::Error_Kind;
 // Linux leaves a gap of 256 pages below a growing stack; a fault there is
 // the stack running into it.
 constexpr std::uintptr_t Guard_Gap = 256 * 4096 + 65536;
-constexpr std::size_t Alternate_Stack_Size = std::size_t{64} * 1024;
+// Room for the clean-up and the report, which run on this stack.
+constexpr std::size_t Alternate_Stack_Size = std::size_t{256} * 1024;
 
 alignas(16) char alternate_stack[Alternate_Stack_Size];
 Stack_Region main_stack{0, 0};
+Fault_Ending end_of_run = nullptr;
 
 constexpr int Fault_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
@@ -41,7 +45,7 @@ Stack_Region Find_Main_Stack() noexcept {
 
 void Fault_Handler(int signal, siginfo_t* info, void*) {
   const Fault fault = Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
-  throw textio::Failure(fault.kind, fault.message);
+  end_of_run(textio::Failure(fault.kind, fault.message));
 }
 
 }  // namespace
@@ -72,7 +76,8 @@ Fault Map_Fault(int signal, int code, std::uintptr_t address, Stack_Region stack
   return {Error_Kind::PROGRAM_ERROR, "unhandled signal"};
 }
 
-void Install_Fault_Handler() noexcept {
+void Install_Fault_Handler(Fault_Ending end_run) noexcept {
+  end_of_run = end_run;
   main_stack = Find_Main_Stack();
   stack_t stack{};
   stack.ss_sp = alternate_stack;

@@ -23,8 +23,12 @@ struct Stack_Region {
 
 Fault Map_Fault(int signal, int code, std::uintptr_t address, Stack_Region stack) noexcept;
 
+// What a fault becomes: the run's own end for a failure, which must not
+// return.
+using Fault_Ending = void (*)(const textio::Failure& failure);
+
 // Installs the handler on an alternate signal stack, so that a stack
 // overflow can still be reported. Console interrupts keep their default.
-void Install_Fault_Handler() noexcept;
+void Install_Fault_Handler(Fault_Ending end_run) noexcept;
 
 }  // namespace squares

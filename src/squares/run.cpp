@@ -1,11 +1,12 @@
 // The top of the run: the one place, besides integer Get, where a failure
-// is caught. Whatever ends the run, the final clean-up runs first (once),
-// and only then is the report written, so the clean-up's own output comes
-// before it.
+// is caught, and where the fault handler sends a host fault. Whatever ends
+// the run, the final clean-up runs first (once), and only then is the
+// report written, so the clean-up's own output comes before it.
 #include "squares/run.hpp"
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "squares/failure_report.hpp"
@@ -22,8 +23,27 @@ namespace {
 
 void* work_area = nullptr;
 
+// The report sequence for a failure that reaches the top of the run: the
+// final clean-up unless it has already started (a failure inside it
+// becomes PROGRAM_ERROR), then the report.
+Failure Clean_Up_After(const Failure& failure) noexcept {
+  if (textio::Final_Cleanup_Has_Run()) return Finalization_Failure(failure);
+  try {
+    textio::Final_Cleanup();
+  } catch (const Failure& inside) {
+    return Finalization_Failure(inside);
+  }
+  return failure;
+}
+
+// A host fault ends the run from the fault handler, with the same sequence.
+[[noreturn]] void End_Run_After_Fault(const Failure& fault) {
+  Write_Failure_Report(Clean_Up_After(fault));
+  std::exit(1);
+}
+
 void Start_Up() {
-  Install_Fault_Handler();
+  Install_Fault_Handler(End_Run_After_Fault);
   // A write to a closed pipe fails like any other write, through the
   // clean-up and the report, instead of killing the process with rows
   // still in a buffer.
@@ -43,14 +63,19 @@ int Run_Program(void (*body)()) {
   } catch (const Failure& raised) {
     failure.emplace(raised);
   }
+  if (failure) {
+    const Failure reported = Clean_Up_After(*failure);
+    Write_Failure_Report(reported);
+    return 1;
+  }
+  // A complete run: the clean-up still runs, and may fail in its turn.
   try {
     textio::Final_Cleanup();
   } catch (const Failure& inside) {
-    failure.emplace(Finalization_Failure(inside));
+    Write_Failure_Report(Finalization_Failure(inside));
+    return 1;
   }
-  if (!failure) return 0;
-  Write_Failure_Report(*failure);
-  return 1;
+  return 0;
 }
 
 }  // namespace squares
