@@ -139,8 +139,10 @@ bool Get_Plain_Decimal(File_Type file, Integer& item) noexcept {
   const bool minus = *next == '-';
   if (*next == '-' || *next == '+') ++next;
   const char* const digits = next;
+  // Ten digits at the most are looked at: a tenth means the long way.
+  const char* const limit = bytes.end - digits > 10 ? digits + 10 : bytes.end;
   std::uint32_t value = 0;
-  while (next != bytes.end && next - digits < 10 && Is_Digit(static_cast<unsigned char>(*next))) {
+  while (next != limit && Is_Digit(static_cast<unsigned char>(*next))) {
     value = value * 10 + static_cast<std::uint32_t>(*next - '0');
     ++next;
   }

@@ -64,7 +64,9 @@ using File_Type = Text_File*;
 // Counters never go past Count_Last: a file with more lines or longer lines
 // than that keeps working, its counter simply stays at the top.
 inline void Advance(Count& counter, Count by = 1) noexcept {
-  counter = (counter > Count_Last - by) ? Count_Last : counter + by;
+  // Both are at most 2^31 - 1, so the unsigned sum cannot wrap.
+  const std::uint32_t sum = static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by);
+  counter = sum < static_cast<std::uint32_t>(Count_Last) ? static_cast<Count>(sum) : Count_Last;
 }
 
 inline bool Is_Open(File_Type file) noexcept { return file != nullptr; }

@@ -1,6 +1,10 @@
 // Integer fields: images in every form, and the line-length rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+#include <vector>
+
 #include "layer_fixture.hpp"
 
 namespace {
@@ -42,6 +46,28 @@ TEST(IntegerImage, Fields) {
     Field_Buffer buffer;
     EXPECT_EQ(Integer_Field(c.item, c.width, c.base, buffer), c.image)
         << c.item << " width " << c.width << " base " << c.base;
+  }
+}
+
+// Every field against the C library's formatting of the same value, for
+// values around every power of ten and at random.
+TEST(IntegerImage, AgreesWithPrintf) {
+  std::vector<std::int64_t> values = {-2147483648LL, 2147483647, 0};
+  for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
+    for (const std::int64_t v : {p - 1, p, p + 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  std::mt19937 rng(3);
+  for (int k = 0; k < 20000; ++k) values.push_back(static_cast<Integer>(rng()));
+  Field_Buffer buffer;
+  char expected[64];
+  for (const std::int64_t v : values) {
+    for (const Field width : {0, 1, 6, 12, 20}) {
+      std::snprintf(expected, sizeof expected, "%*lld", width, static_cast<long long>(v));
+      ASSERT_EQ(Integer_Field(static_cast<Integer>(v), width, 10, buffer), expected) << v << " width " << width;
+    }
   }
 }
 

@@ -24,6 +24,16 @@ TEST(Put, StringIsOneWriteAndAdvancesTheColumn) {
   EXPECT_EQ(out.record.line, 1);
 }
 
+TEST(Put, CountersStopAtTheTopOfTheirRange) {
+  Recorded_Output out;
+  out.record.col = Count_Last - 1;
+  Put(out.file, "abc");
+  EXPECT_EQ(out.record.col, Count_Last);
+  out.record.line = Count_Last;
+  New_Line(out.file);
+  EXPECT_EQ(out.record.line, Count_Last);
+}
+
 TEST(PutLine, LongItemGoesOutInTwoWritesOfWhichTheLastIs512PlusLineEnd) {
   Recorded_Output out;
   const std::string item(88, 'a');
