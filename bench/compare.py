@@ -9,6 +9,7 @@ import argparse
 import filecmp
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import tempfile
@@ -67,9 +68,14 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default="1000000,10000000")
+    # The inputs and outputs live in memory (tmpfs) when the machine has it:
+    # each output at 10 million numbers is 190 MB, and on a disk the
+    # kernel's throttling of whichever program writes fastest, rather than
+    # the programs themselves, would decide the figures.
+    parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     args = parser.parse_args()
     generator = os.path.join(args.build, "bench", "generate_numbers")
-    work = tempfile.mkdtemp(prefix="squares-bench-")
+    work = tempfile.mkdtemp(prefix="squares-bench-", dir=args.dir)
 
     def make_input(count):
         path = os.path.join(work, f"numbers-{count}.txt")
@@ -111,6 +117,7 @@ def main():
         full = instructions(*make(small_path, out))
         none = instructions(*make(empty_path, out))
         print(f"{name:>10} {(full - none) / small:>8.0f}")
+    shutil.rmtree(work)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,21 @@ inline void Ungetc(int c, File_Type file) {
 
 inline bool Is_Page_Mark(int c, File_Type file) noexcept { return c == Page_Mark && file->is_regular_file; }
 
+// The line mark (and page mark) that End_Of_File took ahead are now
+// passed: count them.
+inline void Take_Pending_Marks(File_Type file) noexcept {
+  if (!file->before_lm) return;
+  file->before_lm = false;
+  file->col = 1;
+  if (file->before_lm_pm) {
+    file->before_lm_pm = false;
+    Advance(file->page);
+    file->line = 1;
+  } else {
+    Advance(file->line);
+  }
+}
+
 // STATUS_ERROR "s-fileio:174" for a file that is not open, MODE_ERROR
 // "s-fileio:176" for one open for writing.
 inline void Check_Read_Status(File_Type file) {

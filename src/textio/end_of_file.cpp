@@ -8,6 +8,22 @@ namespace textio {
 
 bool End_Of_File(File_Type file) {
   Check_Read_Status(file);
+  // The common answers straight from the stream's buffer when two bytes
+  // are there: anything but a line mark first is "false" with nothing
+  // taken; a line mark followed by anything but a page mark is "false"
+  // with the line mark taken and remembered. The same as the reads and the
+  // push-back below.
+  if (!file->before_lm) {
+    const Buffered_Bytes bytes = Buffered_Range(file->stream);
+    if (bytes.end - bytes.begin >= 2) {
+      if (bytes.begin[0] != Line_Mark) return false;
+      if (!Is_Page_Mark(static_cast<unsigned char>(bytes.begin[1]), file)) {
+        Take_Buffered(file->stream, 1);
+        file->before_lm = true;
+        return false;
+      }
+    }
+  }
   if (file->before_lm) {
     if (file->before_lm_pm) return Nextc(file) == End_Of_Input;
   } else {

@@ -6,17 +6,7 @@ namespace textio {
 
 void Get(File_Type file, char& item) {
   Check_Read_Status(file);
-  if (file->before_lm) {
-    file->before_lm = false;
-    file->col = 1;
-    if (file->before_lm_pm) {
-      file->before_lm_pm = false;
-      Advance(file->page);
-      file->line = 1;
-    } else {
-      Advance(file->line);
-    }
-  }
+  Take_Pending_Marks(file);
   for (;;) {
     const int c = Getc(file);
     if (c == End_Of_Input) Raise(Error_Kind::END_ERROR, "a-textio:409");

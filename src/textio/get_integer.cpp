@@ -119,6 +119,17 @@ void Load_Extended_Digits(File_Type file, Token& token) {
 
 void Load_Skip(File_Type file) {
   Check_Read_Status(file);
+  // When the next byte is in the buffer and is no separator, Get of one
+  // character would return it and it would be pushed straight back: only
+  // the pending line mark's (or page mark's) counting remains to be done.
+  const Buffered_Bytes bytes = Buffered_Range(file->stream);
+  if (bytes.begin != bytes.end) {
+    const auto next = static_cast<unsigned char>(*bytes.begin);
+    if (!Is_Blank(static_cast<char>(next)) && next != Line_Mark && !Is_Page_Mark(next, file)) {
+      Take_Pending_Marks(file);
+      return;
+    }
+  }
   char c;
   do Get(file, c);
   while (Is_Blank(c));
