@@ -1,8 +1,8 @@
-// libFuzzer target: a whole input file through the squares table. Every
-// input must give a complete table or one failure, and the output file must
-// hold the heading and whole rows only; never a crash, a hang or a
-// sanitizer finding.
-#include <sys/stat.h>
+// libFuzzer target: a whole input file through the squares table, twice:
+// as usual, and unbuffered, one byte at a time, which rules out the
+// reading shortcuts that need a whole token or two bytes in the buffer. Both must give the same rows and the same
+// failure, the output file must hold the heading and whole rows only, and nothing may crash, hang or draw a sanitizer
+// finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +24,41 @@ void Close_If_Open(textio::File_Type& file) {
   }
 }
 
+std::string Read_All(const std::string& name) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// Runs the table over the input file; returns the output file's bytes and
+// the failure that ended it ("" for a complete table). With
+// `unbuffered` the input is read one byte at a time, so the shortcuts
+// that need more than one byte in the stdio buffer cannot apply.
+std::string Run_Table(const std::string& input_name, const std::string& output_name, bool unbuffered,
+                      std::string& output) {
+  textio::File_Type input = nullptr;
+  textio::File_Type out = nullptr;
+  textio::Integer temp_num = 0;
+  textio::Integer square_num = 0;
+  textio::Open(input, textio::File_Mode::In_File, input_name);
+  if (unbuffered) std::setvbuf(input->stream, nullptr, _IONBF, 0);
+  textio::Create(out, textio::File_Mode::Out_File, output_name);
+  std::string failure;
+  try {
+    squares::Squares_Table(input, out, temp_num, square_num);
+  } catch (const textio::Failure& raised) {
+    failure = std::to_string(static_cast<int>(raised.kind())) + ":" + std::string(raised.message());
+  }
+  Close_If_Open(input);
+  Close_If_Open(out);
+  output = Read_All(output_name);
+  return failure;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,22 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, in);
   std::fclose(in);
 
-  textio::File_Type input = nullptr;
-  textio::File_Type output = nullptr;
-  textio::Integer temp_num = 0;
-  textio::Integer square_num = 0;
-  textio::Open(input, textio::File_Mode::In_File, input_name);
-  textio::Create(output, textio::File_Mode::Out_File, output_name);
-  try {
-    squares::Squares_Table(input, output, temp_num, square_num);
-  } catch (const textio::Failure&) {
-  }
-  Close_If_Open(input);
-  Close_If_Open(output);
-
-  struct stat status {};
-  if (stat(output_name.c_str(), &status) != 0) std::abort();
+  std::string usual;
+  std::string slow;
+  const std::string usual_failure = Run_Table(input_name, output_name, false, usual);
+  const std::string slow_failure = Run_Table(input_name, output_name, true, slow);
+  // The shortcuts must change nothing: the same rows, the same failure.
+  if (usual != slow || usual_failure != slow_failure) std::abort();
   // The heading is 20 bytes and every row 19: no partial row, ever.
-  if (status.st_size < 20 || (status.st_size - 20) % 19 != 0) std::abort();
+  if (usual.size() < 20 || (usual.size() - 20) % 19 != 0) std::abort();
   return 0;
 }

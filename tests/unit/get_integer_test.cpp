@@ -124,9 +124,9 @@ namespace {
 // Reads every number of `input` and writes down what each Get gave, and
 // where the file stood after it. After a failure one character is taken,
 // so that a token that was not consumed cannot stop the walk.
-std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool one_byte_buffer) {
+std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool unbuffered) {
   File_Type file = layer_test::Open_Regular(dir, input);
-  if (one_byte_buffer) std::setvbuf(file->stream, nullptr, _IOFBF, 1);
+  if (unbuffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
   std::string transcript;
   while (!End_Of_File(file)) {
     Integer item = 0;
@@ -144,9 +144,10 @@ std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool on
 }
 
 TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
-  // With a one-byte buffer no token is ever wholly in the buffer, so every
-  // number goes the general way; with the usual buffer most take the
-  // shortcut. Both must read the same numbers and fail the same way.
+  // Unbuffered, the stream holds one byte at a time, so no token is ever
+  // wholly in the buffer and End_Of_File never sees two bytes ahead: every
+  // number goes the general way. With the usual buffer most take the
+  // shortcuts. Both must read the same numbers and fail the same way.
   const char* const pieces[] = {"7",   "-12", "+5",    "123456789", "1234567890", "-2147483648", "1_000", "16#FF#",
                                 "1E3", "1e",  "12abc", "x",         "_1",         "2147483648",  "007",   "-",
                                 "9#",  "1:",  "3E+",   "46340",     "000000000",  "99999"};
