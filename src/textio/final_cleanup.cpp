@@ -27,6 +27,4 @@ void Final_Cleanup() {
 
 bool Final_Cleanup_Has_Run() noexcept { return has_run; }
 
-void Reset_Final_Cleanup_For_Testing() noexcept { has_run = false; }
-
 }  // namespace textio

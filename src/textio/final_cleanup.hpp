@@ -9,7 +9,4 @@ void Final_Cleanup();
 
 bool Final_Cleanup_Has_Run() noexcept;
 
-// For tests that bring the layer up more than once in one process.
-void Reset_Final_Cleanup_For_Testing() noexcept;
-
 }  // namespace textio

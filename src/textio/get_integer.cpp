@@ -77,19 +77,6 @@ bool Load(File_Type file, Token& token, Predicate fits) {
 template <class Digit_Predicate>
 void Load_Digit_Run(File_Type file, Token& token, Digit_Predicate is_digit) {
   for (;;) {
-    // The digits already in the buffer are taken in one sweep: the same as
-    // taking them one by one, without the per-byte calls.
-    const Buffered_Bytes bytes = Buffered_Range(file->stream);
-    const char* next = bytes.begin;
-    while (next != bytes.end && is_digit(static_cast<unsigned char>(*next)) && token.length < Token_Buffer_Length) {
-      token.buffer[token.length++] = *next++;
-    }
-    const auto taken = static_cast<std::size_t>(next - bytes.begin);
-    if (taken > 0) {
-      Take_Buffered(file->stream, taken);
-      Advance(file->col, static_cast<Count>(taken));
-    }
-
     const int c = Peek(file);
     if (c == EOF) return;
     if (is_digit(c)) {

@@ -172,30 +172,16 @@ void Open_Or_Create(File_Type& file, File_Mode mode, std::string_view name, std:
   }
   __fsetlocking(stream, FSETLOCKING_BYCALLER);
 
-  Text_File* record = new (pending.record) Text_File{};
+  Text_File* record = new (pending.record) Text_File(Initial_Record(stream, {pending.name, full_length}, mode));
   pending.record = nullptr;
-  record->stream = stream;
-  record->name = pending.name;
-  record->name_length = full_length;
   pending.name = nullptr;
   record->form = pending.form;
   record->form_length = form.size();
   pending.form = nullptr;
-  record->mode = mode;
   record->is_regular_file = Is_Regular_Stream(stream);
   record->is_temporary_file = temporary;
-  record->is_system_file = false;
-  record->is_text_file = true;
   record->shared_status = shared;
-  record->access_method = 'T';
-  record->page = 1;
-  record->line = 1;
-  record->col = 1;
-  record->line_length = 0;
-  record->page_length = 0;
   record->self = record;
-  record->before_lm = false;
-  record->before_lm_pm = false;
   record->has_identity = fstat(fileno(stream), &identity) == 0;
   record->device = identity.st_dev;
   record->inode = identity.st_ino;

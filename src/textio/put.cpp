@@ -24,7 +24,8 @@ void Write_Block(File_Type file, const char* data, std::size_t length) {
 void Put(File_Type file, std::string_view item) {
   Check_Write_Status(file);
   if (item.empty()) return;
-  Write_Text(file, item);
+  Write_Block(file, item.data(), item.size());
+  Advance(file->col, item.size() > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(item.size()));
 }
 
 void Put(std::string_view item) { Put(Current_Output(), item); }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "textio/failure.hpp"
-#include "textio/stream_access.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
@@ -15,12 +14,6 @@ namespace textio {
 inline void Check_Write_Status(File_Type file) {
   if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:187");
   if (file->mode == File_Mode::In_File) Raise(Error_Kind::MODE_ERROR, "s-fileio:189");
-}
-
-// Writes the text and counts it in `col`; the checks are the caller's.
-inline void Write_Text(File_Type file, std::string_view item) {
-  if (!Write_Bytes(item.data(), item.size(), file->stream)) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
-  Advance(file->col, item.size() > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(item.size()));
 }
 
 void Put(File_Type file, std::string_view item);

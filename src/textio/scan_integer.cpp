@@ -43,22 +43,6 @@ Integer Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last) 
   auto at = [buffer](std::size_t position) { return buffer[position - 1]; };
   std::size_t p = cursor;
 
-  // The usual token, a sign and at most nine decimal digits and nothing
-  // else, cannot overflow and needs none of the checks below.
-  if (p <= last) {
-    std::size_t q = p + ((at(p) == '-' || at(p) == '+') ? 1 : 0);
-    if (q <= last && last - q < 9) {
-      const bool minus = at(p) == '-';
-      std::uint32_t value = 0;
-      std::size_t r = q;
-      for (; r <= last && Is_Digit(at(r)); ++r) value = value * 10 + static_cast<std::uint32_t>(at(r) - '0');
-      if (r > last) {
-        cursor = r;
-        return minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
-      }
-    }
-  }
-
   // Sign.
   if (p > last) Fail();
   while (at(p) == ' ') {

@@ -4,8 +4,6 @@
 #include <stdio_ext.h>
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "textio/file_lists.hpp"
 
 namespace textio {
@@ -20,28 +18,10 @@ File_Type current_output = nullptr;
 File_Type current_error = nullptr;
 
 void Fill_Standard(Text_File& file, std::FILE* stream, const char* name, File_Mode mode) noexcept {
-  file = Text_File{};
-  file.stream = stream;
-  file.name = name;
-  file.name_length = std::strlen(name);
-  file.form = "";
-  file.form_length = 0;
-  file.mode = mode;
+  file = Initial_Record(stream, name, mode);
   file.is_regular_file = Is_Regular_Stream(stream);
-  file.is_temporary_file = false;
   file.is_system_file = true;
-  file.is_text_file = true;
-  file.shared_status = Shared_Status::None;
-  file.access_method = 'T';
-  file.page = 1;
-  file.line = 1;
-  file.col = 1;
-  file.line_length = 0;
-  file.page_length = 0;
   file.self = &file;
-  file.before_lm = false;
-  file.before_lm_pm = false;
-  file.has_identity = false;
   // The program has one thread: its streams need no stdio locking.
   __fsetlocking(stream, FSETLOCKING_BYCALLER);
 }

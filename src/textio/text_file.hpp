@@ -61,6 +61,26 @@ struct Text_File {
 
 using File_Type = Text_File*;
 
+// How every record begins: page, line and column 1, lines and pages
+// unbounded, no reading state, a text file (access method 'T') with no
+// "shared" parameter and an empty form. The caller fills in the rest and
+// sets `self` once the record is in its place.
+inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_Mode mode) noexcept {
+  Text_File file{};
+  file.stream = stream;
+  file.name = name.data();
+  file.name_length = name.size();
+  file.form = "";
+  file.mode = mode;
+  file.is_text_file = true;
+  file.shared_status = Shared_Status::None;
+  file.access_method = 'T';
+  file.page = 1;
+  file.line = 1;
+  file.col = 1;
+  return file;
+}
+
 // Counters never go past Count_Last: a file with more lines or longer lines
 // than that keeps working, its counter simply stays at the top.
 inline void Advance(Count& counter, Count by = 1) noexcept {
@@ -68,7 +88,5 @@ inline void Advance(Count& counter, Count by = 1) noexcept {
   const std::uint32_t sum = static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by);
   counter = sum < static_cast<std::uint32_t>(Count_Last) ? static_cast<Count>(sum) : Count_Last;
 }
-
-inline bool Is_Open(File_Type file) noexcept { return file != nullptr; }
 
 }  // namespace textio

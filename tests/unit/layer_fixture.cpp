@@ -73,16 +73,8 @@ Failing_Input::Failing_Input(std::string before_error, bool regular) : bytes(std
   Start_Layer();
   cookie_io_functions_t functions{};
   functions.read = Read_Then_Fail;
-  record.stream = fopencookie(this, "r", functions);
-  record.name = "failing";
-  record.name_length = 7;
-  record.form = "";
-  record.mode = textio::File_Mode::In_File;
+  record = textio::Initial_Record(fopencookie(this, "r", functions), "failing", textio::File_Mode::In_File);
   record.is_regular_file = regular;
-  record.is_text_file = true;
-  record.shared_status = textio::Shared_Status::None;
-  record.access_method = 'T';
-  record.page = record.line = record.col = 1;
   record.self = &record;
   file = &record;
 }
@@ -95,15 +87,7 @@ Recorded_Output::Recorded_Output() {
   functions.write = Record_Write;
   std::FILE* stream = fopencookie(this, "w", functions);
   std::setvbuf(stream, nullptr, _IONBF, 0);
-  record.stream = stream;
-  record.name = "recorded";
-  record.name_length = 8;
-  record.form = "";
-  record.mode = textio::File_Mode::Out_File;
-  record.is_text_file = true;
-  record.shared_status = textio::Shared_Status::None;
-  record.access_method = 'T';
-  record.page = record.line = record.col = 1;
+  record = textio::Initial_Record(stream, "recorded", textio::File_Mode::Out_File);
   record.self = &record;
   file = &record;
 }
