@@ -3,11 +3,24 @@
 // failure takes at the top of the run. Unwinding from the faulting
 // instruction instead would stop at the first frame that promises not to
 // throw, and a stack overflow leaves too little stack to unwind on.
-// SA_NODEFER lets a fault inside that sequence be reported in turn.
+//
+// What it assumes: the fault is in the program's own code, between calls
+// into the C library, so the streams and the allocator are in a state the
+// clean-up can use. A fault inside stdio or malloc breaks that assumption;
+// the clean-up may then fault in turn, and that second fault ends the
+// process at once with exit status 1 and nothing more written (SA_NODEFER
+// lets it reach this handler, which sees the first one still running).
+//
+// A fault signal that another process sent (kill, sigqueue, tgkill: the
+// kernel says so with si_code <= 0) is no fault of the program's: it may
+// arrive in the middle of a buffer being written out, where cleaning up
+// would write that buffer twice. It gets the default action, as an
+// interrupt does.
 #include "squares/fault_handler.hpp"
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstddef>
 
@@ -43,7 +56,23 @@ Stack_Region Find_Main_Stack() noexcept {
   return region;
 }
 
+volatile sig_atomic_t handling_fault = 0;
+
+void Take_Default_Action(int signal) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
+
 void Fault_Handler(int signal, siginfo_t* info, void*) {
+  if (info->si_code <= 0) {
+    Take_Default_Action(signal);
+    return;
+  }
+  if (handling_fault != 0) _exit(1);
+  handling_fault = 1;
   const Fault fault = Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
   end_of_run(textio::Failure(fault.kind, fault.message));
 }

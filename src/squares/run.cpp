@@ -42,15 +42,21 @@ Failure Clean_Up_After(const Failure& failure) noexcept {
   std::exit(1);
 }
 
-void Start_Up() {
+// Brings the process up. False when the memory that raising a failure
+// needs could not be set aside: the run then ends with STORAGE_ERROR
+// without a throw, which would itself need that memory.
+bool Start_Up() {
   Install_Fault_Handler(End_Run_After_Fault);
-  // A write to a closed pipe fails like any other write, through the
-  // clean-up and the report, instead of killing the process with rows
-  // still in a buffer.
+  // A write to a closed pipe, or past the file-size limit, fails like any
+  // other write, through the clean-up and the report, instead of killing
+  // the process with rows still in a buffer.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   textio::Initialize_Text_IO();
+  if (!textio::Reserve_Memory_For_Raising()) return false;
   // The start-up work area: held for the whole run.
   work_area = textio::Allocate(Work_Area_Size);
+  return true;
 }
 
 }  // namespace
@@ -58,8 +64,11 @@ void Start_Up() {
 int Run_Program(void (*body)()) {
   std::optional<Failure> failure;
   try {
-    Start_Up();
-    body();
+    if (Start_Up()) {
+      body();
+    } else {
+      failure.emplace(textio::Error_Kind::STORAGE_ERROR, "heap exhausted");
+    }
   } catch (const Failure& raised) {
     failure.emplace(raised);
   }

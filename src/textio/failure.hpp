@@ -41,6 +41,15 @@ class Failure {
   char text_[Max_Message_Length];
 };
 
+// Throws the failure. Every failure ends the run, so the reserve below is
+// given back to the allocator first: the C++ runtime takes the thrown
+// object from the heap, and that heap may be the very thing that ran out.
 [[noreturn]] void Raise(Error_Kind kind, std::string_view message);
+
+// Takes a block that is held until the first failure is raised, so that
+// throwing can always get the little memory it needs. Called at start-up
+// before the first allocation that may fail; false when even this block
+// could not be had (the run must then end without throwing).
+bool Reserve_Memory_For_Raising() noexcept;
 
 }  // namespace textio

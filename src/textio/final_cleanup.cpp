@@ -1,4 +1,7 @@
-// The final clean-up.
+// The final clean-up. Temporary files are deleted however the closing
+// ends: when a close fails, the failure still travels on, but the files
+// whose names nobody was ever shown are removed on the way, rather than
+// left to fill the disk that made the close fail.
 #include "textio/final_cleanup.hpp"
 
 #include <unistd.h>
@@ -12,17 +15,30 @@ namespace {
 
 bool has_run = false;
 
+void Delete_Temp_Files() noexcept {
+  while (Temp_File_Entry* entry = Take_Temp_File()) {
+    unlink(entry->name);
+    Release(entry);
+  }
+}
+
+// Runs the deletion when the closing is over, whether it returned or a
+// failure is passing through.
+struct Temp_Files_Deleter {
+  Temp_Files_Deleter() = default;
+  Temp_Files_Deleter(const Temp_Files_Deleter&) = delete;
+  Temp_Files_Deleter& operator=(const Temp_Files_Deleter&) = delete;
+  ~Temp_Files_Deleter() { Delete_Temp_Files(); }
+};
+
 }  // namespace
 
 void Final_Cleanup() {
   // Set before anything is done, so a failure inside never runs it again.
   if (has_run) return;
   has_run = true;
+  const Temp_Files_Deleter deleter;
   while (File_Type file = Open_Files_Head()) Close(file);
-  while (Temp_File_Entry* entry = Take_Temp_File()) {
-    unlink(entry->name);
-    Release(entry);
-  }
 }
 
 bool Final_Cleanup_Has_Run() noexcept { return has_run; }

@@ -1,4 +1,4 @@
-// The budgeted allocator. The budget is unsigned 32-bit arithmetic; the
+// The budgeted allocator. The budget is an unsigned 32-bit number; the
 // host's own view of a block's size (malloc_usable_size) is what is taken
 // off and given back, so the accounting matches what the host really holds.
 #include "textio/memory_budget.hpp"
@@ -43,10 +43,16 @@ std::int32_t Parse_Kibibytes(const char* text) noexcept {
   return magnitude > INT_MAX ? INT_MAX : static_cast<std::int32_t>(magnitude);
 }
 
+// Saturating, not wrapping: a negative setting is no memory at all, and
+// one of 4 GiB or more is the largest budget there is. A budget that wrapped
+// would turn "-11" into an unlimited run and "8388608" into one that cannot
+// start.
 std::uint32_t Budget_From_Setting(const char* setting) noexcept {
   if (setting == nullptr) return Unlimited;
-  const auto kib = static_cast<std::uint32_t>(Parse_Kibibytes(setting));
-  return kib * 1024u + Reserve;
+  const std::int32_t kib = Parse_Kibibytes(setting);
+  if (kib < 0) return 0;
+  const std::uint64_t budget = std::uint64_t{static_cast<std::uint32_t>(kib)} * 1024u + Reserve;
+  return budget < Unlimited ? static_cast<std::uint32_t>(budget) : Unlimited;
 }
 
 void* Allocate(std::size_t n) {

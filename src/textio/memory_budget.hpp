@@ -21,7 +21,8 @@ void Release(void* block) noexcept;
 // integer, clamped to the int range instead of overflowing.
 std::int32_t Parse_Kibibytes(const char* text) noexcept;
 
-// Budget in bytes for a VESK_MEMORY_LIMIT value (null: not set).
+// Budget in bytes for a VESK_MEMORY_LIMIT value (null: not set): kibibytes
+// times 1024 plus the 4096-byte reserve, held within 0 .. 4294967295.
 std::uint32_t Budget_From_Setting(const char* setting) noexcept;
 
 // For tests: what remains of the budget, and starting over as if no

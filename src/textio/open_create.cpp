@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -106,7 +107,26 @@ File_Type Same_File(std::string_view full_name, const struct stat* identity, Sha
   return nullptr;
 }
 
+// Creating must not empty the file that standard input is being read from,
+// nor start a second stream over the file standard output writes to. Only
+// regular files are compared: a pipe or a terminal reached by another name
+// (/dev/stdout, say) is still a fine place for the table. Standard error
+// is left out, as nothing but the report is ever written to it.
+void Refuse_Standard_File(const struct stat& target) {
+  if (!S_ISREG(target.st_mode)) return;
+  for (const File_Type standard : {Standard_Input(), Standard_Output()}) {
+    struct stat status {};
+    if (fstat(fileno(standard->stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == target.st_dev &&
+        status.st_ino == target.st_ino) {
+      Raise(Error_Kind::USE_ERROR, "s-fileio:867");
+    }
+  }
+}
+
+// A host open that failed for want of memory is that, not a naming
+// problem: it must not be reported as a missing or unusable file.
 [[noreturn]] void Raise_Host_Open_Failure(std::string_view name) {
+  if (errno == ENOMEM) Raise(Error_Kind::STORAGE_ERROR, "heap exhausted");
   if (Name_Exists(name)) Raise(Error_Kind::USE_ERROR, "s-fileio:937");
   Raise(Error_Kind::NAME_ERROR, "s-fileio:935");
 }
@@ -143,7 +163,10 @@ void Open_Or_Create(File_Type& file, File_Mode mode, std::string_view name, std:
   const bool has_identity = temporary ? fstat(pending.temp_fd, &identity) == 0 : stat(c_name, &identity) == 0;
 
   File_Type sharing = nullptr;
-  if (shared != Shared_Status::No) sharing = Same_File({full, full_length}, has_identity ? &identity : nullptr, shared);
+  if (shared != Shared_Status::No) {
+    if (creating && has_identity) Refuse_Standard_File(identity);
+    sharing = Same_File({full, full_length}, has_identity ? &identity : nullptr, shared);
+  }
 
   const char* mode_string = Mode_String(mode, creating);
   if (!creating && mode_string[0] != 'r' && !Name_Exists(name)) Raise(Error_Kind::NAME_ERROR, "s-fileio:915");
@@ -157,7 +180,10 @@ void Open_Or_Create(File_Type& file, File_Mode mode, std::string_view name, std:
     stream = sharing->stream;
   } else if (temporary) {
     stream = fdopen(pending.temp_fd, mode_string);
-    if (stream == nullptr) Raise(Error_Kind::USE_ERROR, "s-fileio:937");
+    if (stream == nullptr) {
+      if (errno == ENOMEM) Raise(Error_Kind::STORAGE_ERROR, "heap exhausted");
+      Raise(Error_Kind::USE_ERROR, "s-fileio:937");
+    }
     pending.temp_fd = -1;
   } else {
     stream = std::fopen(c_name, mode_string);

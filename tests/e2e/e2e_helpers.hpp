@@ -2,7 +2,9 @@
 // directory with two typed names, and the exact texts it writes.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "run_program.hpp"
 #include "scratch_dir.hpp"
@@ -32,5 +34,44 @@ inline test_support::Run_Result Run_Squares(const test_support::Scratch_Dir& dir
 }
 
 inline const std::string Heading = " Number      Square\n";
+
+// An input of `count` numbers, seven to a line, and the table it gives.
+inline std::string Numbers(int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) text += std::to_string(k % 46341) + (k == count || k % 7 == 0 ? "\n" : " ");
+  return text;
+}
+
+inline std::string Table_For(int count) {
+  std::string table = Heading;
+  char row[32];
+  for (int k = 1; k <= count; ++k) {
+    const long long n = k % 46341;
+    std::snprintf(row, sizeof row, "%6lld%12lld\n", n, n * n);
+    table += row;
+  }
+  return table;
+}
+
+// What a run whose output could not be written may report: the write or
+// the line end that failed, or the close that failed after it (inside the
+// clean-up, where it becomes PROGRAM_ERROR).
+inline std::vector<std::string> Write_Failure_Reports() {
+  return {
+      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:1083"),
+      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "a-textio:1194"),
+      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"),
+      Report("PROGRAM_ERROR", "s-fileio:272"),
+      Report("PROGRAM_ERROR", "a-textio:1194"),
+      Report("PROGRAM_ERROR", "s-fileio:1083"),
+  };
+}
+
+// What a run whose write failed may leave: the table cut where the last
+// block that reached the file ended, or the single line mark of an output
+// file that received nothing. What came before the failure is kept exactly.
+inline bool Is_Kept_Prefix(const std::string& file, const std::string& full) {
+  return file == "\n" || full.compare(0, file.size(), file) == 0;
+}
 
 }  // namespace e2e

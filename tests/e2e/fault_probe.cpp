@@ -1,7 +1,9 @@
 // A test-only program that runs the real start-up and top of the run with a
 // body that faults for real, chosen by its first argument: "access" (an
 // invalid memory access), "recursion" (unbounded recursion), "divide" (an
-// integer division by zero) or "none". Before faulting it leaves a partial
+// integer division by zero), "nested" (an invalid access after the output
+// file's stream was made unusable, so that the clean-up faults in turn) or
+// "none". Before faulting it leaves a partial
 // line on standard output and in an output file, so the tests can see the
 // final clean-up run.
 #include <cstring>
@@ -41,7 +43,8 @@ void Body() {
   textio::Create(output, textio::File_Mode::Out_File, "probe.txt");
   textio::Put(output, "partial");
   textio::Put("x");
-  if (mode == "access") Invalid_Access();
+  if (mode == "nested") output->stream = reinterpret_cast<std::FILE*>(8);
+  if (mode == "access" || mode == "nested") Invalid_Access();
   if (mode == "divide") Divide_By_Zero();
   if (mode == "recursion") Recurse(0);
 }

@@ -19,31 +19,6 @@ using test_support::Run_Options;
 using test_support::Scratch_Dir;
 using test_support::Write_File;
 
-std::string Numbers(int count) {
-  std::string text;
-  for (int k = 1; k <= count; ++k) text += std::to_string(k % 46341) + (k == count || k % 7 == 0 ? "\n" : " ");
-  return text;
-}
-
-std::string Table_For(int count) {
-  std::string table = Heading;
-  char row[32];
-  for (int k = 1; k <= count; ++k) {
-    const long long n = k % 46341;
-    std::snprintf(row, sizeof row, "%6lld%12lld\n", n, n * n);
-    table += row;
-  }
-  return table;
-}
-
-// What a run whose write failed may leave: the table cut where the last
-// buffer that reached the file ended, or the single line mark of an output
-// file that received nothing. A write that fails loses the buffer it held;
-// what came before it is kept exactly.
-bool Is_Kept_Prefix(const std::string& file, const std::string& full) {
-  return file == "\n" || full.compare(0, file.size(), file) == 0;
-}
-
 TEST(MemoryBudget, EverySizeUpToTheFirstThatCompletes) {
   const std::string storage = Report("STORAGE_ERROR", "heap memory limit exceeded");
   for (const std::string output_name : {"sq.txt", ""}) {
@@ -78,14 +53,7 @@ TEST(FailingWrites, EveryWriteOfARunFailsInTurn) {
   constexpr int count = 600;  // several buffers of rows
   const std::string input = Numbers(count);
   const std::string table = Table_For(count);
-  const std::string accepted[] = {
-      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:1083"),
-      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "a-textio:1194"),
-      Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"),
-      Report("PROGRAM_ERROR", "s-fileio:272"),
-      Report("PROGRAM_ERROR", "a-textio:1194"),
-      Report("PROGRAM_ERROR", "s-fileio:1083"),
-  };
+  const std::vector<std::string> accepted = Write_Failure_Reports();
   int failing_runs = 0;
   for (int k = 1;; ++k) {
     Scratch_Dir dir;

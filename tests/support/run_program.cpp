@@ -29,24 +29,27 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   Write_File(in_path, options.stdin_bytes);
 
   int in_pipe[2] = {-1, -1};
-  if (options.stdin_kind == Stdin_Kind::Pipe && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  const bool in_is_pipe = options.stdin_kind == Stdin_Kind::Pipe && options.stdin_path.empty();
+  if (in_is_pipe && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   int out_pipe[2] = {-1, -1};
-  if (options.close_stdout_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  const bool out_is_pipe = options.close_stdout_pipe || options.stdout_pipe;
+  if (out_is_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    if (options.stdin_kind == Stdin_Kind::Pipe) {
+    if (in_is_pipe) {
       dup2(in_pipe[0], 0);
       close(in_pipe[0]);
       close(in_pipe[1]);
     } else {
-      const int fd = open(in_path.c_str(), O_RDONLY);
+      const std::string& path = options.stdin_path.empty() ? in_path : options.stdin_path;
+      const int fd = open(path.c_str(), O_RDONLY);
       dup2(fd, 0);
       close(fd);
     }
-    if (options.close_stdout_pipe) {
+    if (out_is_pipe) {
       dup2(out_pipe[1], 1);
       close(out_pipe[0]);
       close(out_pipe[1]);
@@ -60,6 +63,13 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     close(err);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);
+    // A process killed by a signal must not leave a core file behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    for (const Resource_Limit& limit : options.limits) {
+      const rlimit value{limit.value, limit.value};
+      if (setrlimit(limit.resource, &value) != 0) _exit(125);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -68,11 +78,10 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     _exit(127);
   }
 
-  if (options.close_stdout_pipe) {
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-  }
-  if (options.stdin_kind == Stdin_Kind::Pipe) {
+  if (options.close_stdout_pipe) close(out_pipe[0]);
+  if (out_is_pipe) close(out_pipe[1]);
+  if (options.stdout_pipe) fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  if (in_is_pipe) {
     close(in_pipe[0]);
     // A program that stops reading early must not make the test hang or die.
     signal(SIGPIPE, SIG_IGN);
@@ -86,11 +95,21 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     }
     close(in_pipe[1]);
   }
+  if (options.while_running) options.while_running(child);
 
+  Run_Result result;
+  const auto drain_stdout = [&] {
+    if (!options.stdout_pipe) return;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(out_pipe[0], buffer, sizeof buffer)) > 0)
+      result.out.append(buffer, static_cast<std::size_t>(got));
+  };
   int status = 0;
   const std::time_t deadline = std::time(nullptr) + options.timeout_seconds;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
+    drain_stdout();
     if (done == child) break;
     if (std::time(nullptr) > deadline) {
       kill(child, SIGKILL);
@@ -100,8 +119,9 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     usleep(2000);
   }
 
-  Run_Result result;
-  if (options.stdout_path.empty() && !options.close_stdout_pipe) result.out = Read_File(out_path);
+  drain_stdout();
+  if (options.stdout_pipe) close(out_pipe[0]);
+  if (options.stdout_path.empty() && !out_is_pipe) result.out = Read_File(out_path);
   result.err = Read_File(err_path);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

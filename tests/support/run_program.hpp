@@ -3,6 +3,10 @@
 // exit status exactly.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +22,25 @@ struct Run_Result {
 
 enum class Stdin_Kind { Pipe, Regular_File };
 
+struct Resource_Limit {
+  int resource;  // RLIMIT_AS, RLIMIT_FSIZE, ...
+  rlim_t value;  // soft and hard
+};
+
 struct Run_Options {
   std::string directory;
   std::string stdin_bytes;
   Stdin_Kind stdin_kind = Stdin_Kind::Pipe;
+  std::string stdin_path;  // when set, standard input is this file and stdin_bytes is unused
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
   std::string stdout_path;         // when set, standard output goes to this file (e.g. /dev/full)
   bool close_stdout_pipe = false;  // standard output is a pipe whose reader has gone
+  bool stdout_pipe = false;        // standard output is a pipe, read into `out`
+  std::vector<Resource_Limit> limits;
+  // Called once standard input has been written, with the child running;
+  // whatever it does to the child (signals, feeding a named pipe) happens
+  // before the wait for its end.
+  std::function<void(pid_t)> while_running;
   int timeout_seconds = 60;
 };
 

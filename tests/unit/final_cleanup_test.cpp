@@ -1,7 +1,8 @@
 // The final clean-up: what it closes and in which order, that it deletes
-// temporary files, that it runs once, and that a failure stops it at the
-// failing file. Each case runs in a child process, since the clean-up takes
-// the standard files down with it.
+// temporary files, that it runs once, and that a failure stops the closing
+// at the failing file but not the deletion of temporary files. Each case
+// runs in a child process, since the clean-up takes the standard files down
+// with it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -72,13 +73,14 @@ TEST(FinalCleanup, AFailureStopsItAtTheFailingFile) {
     const std::string raised = layer_test::Raised([] { Final_Cleanup(); });
     Final_Cleanup();  // it has run: nothing more is closed
     return raised == layer_test::Failure_Text(Error_Kind::DEVICE_ERROR, "s-fileio:272") &&
-           Open_Files_Head() == temporary && temporary->next == older && Temp_Files_Head() != nullptr;
+           Open_Files_Head() == temporary && temporary->next == older && Temp_Files_Head() == nullptr;
   });
   // The older file was never closed by the clean-up: the process exit wrote
   // its buffer out as it was, with no line end added.
   EXPECT_EQ(Read_File(dir / "older"), "a");
   EXPECT_EQ(Read_File(dir / "stdout"), "partial");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+  // The temporary file is deleted all the same: only these two are left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using namespace textio;
 using layer_test::Failure_Text;
 using layer_test::Raised;
 
-TEST(MemoryBudget, SettingIsReadLikeAtoiAndComputedIn32Bits) {
+TEST(MemoryBudget, SettingIsReadLikeAtoiAndHeldWithinTheBudgetRange) {
   struct Case {
     const char* setting;
     std::int32_t kib;
@@ -24,13 +24,16 @@ TEST(MemoryBudget, SettingIsReadLikeAtoiAndComputedIn32Bits) {
       {"0", 0, 4096},
       {"10", 10, 14336},
       {"  +12kb", 12, 12 * 1024 + 4096},
-      {"\t-4", -4, 0},
-      {"-5", -5, 0xFFFF'FC00u},
       {"abc", 0, 4096},
       {"", 0, 4096},
-      {"4194303", 4194303, 3072},  // 4294966272 + 4096 wraps past 2^32
-      {"99999999999999", INT_MAX, 3072},
-      {"-99999999999999", INT_MIN, 4096},
+      {"-0", 0, 4096},
+      {"4194299", 4194299, 4294966272u},   // the largest that fits
+      {"4194300", 4194300, 0xFFFF'FFFFu},  // 2^32 would wrap to 0
+      {"8388608", 8388608, 0xFFFF'FFFFu},
+      {"99999999999999", INT_MAX, 0xFFFF'FFFFu},
+      {"\t-4", -4, 0},
+      {"-11", -11, 0},
+      {"-99999999999999", INT_MIN, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse_Kibibytes(c.setting), c.kib) << c.setting;

@@ -1,0 +1,329 @@
+// End-to-end under hostile conditions: signals sent from outside, limits on
+// file size and on memory, a full disk under the temporary file, the output
+// named after the file standard input or standard output is using, and odd
+// memory budgets. Each run must end as the row says, with the bytes of every
+// file exact: nothing lost before the end, nothing written twice, nothing
+// left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "e2e_helpers.hpp"
+
+namespace {
+
+using namespace e2e;
+using test_support::File_Exists;
+using test_support::Read_File;
+using test_support::Resource_Limit;
+using test_support::Run_Options;
+using test_support::Scratch_Dir;
+using test_support::Write_File;
+
+constexpr int Table_Numbers = 3000;   // about 55 KB of table: many stdio blocks
+constexpr int Fed_Numbers = 200'000;  // more than a signalled run ever reads
+const std::string Small_Input = "3 4\n5\n";
+const std::string Small_Table = Heading +
+                                "     3           9\n"
+                                "     4          16\n"
+                                "     5          25\n";
+
+// Where the table should go, and what it must hold afterwards.
+enum class Table { Complete, Prefix, None };
+
+struct Arrangement {
+  const Scratch_Dir& dir;
+  const Scratch_Dir& temp;  // TMPDIR
+  Run_Options& options;
+  bool temp_is_mounted = false;
+};
+
+struct Hostile_Case {
+  const char* name;
+  std::string typed;  // what is typed at the two prompts
+  std::string input;  // nums.txt; empty: nums.txt is a named pipe fed during the run
+  std::function<void(Arrangement&)> arrange;
+  int exit_status;  // -1: ended by `signal`
+  int signal;
+  std::vector<std::string> reports;  // standard error is one of these
+  Table table;                       // sq.txt (or standard output for /dev/stdout)
+  std::function<void(const Arrangement&, const test_support::Run_Result&)> check_more;
+};
+
+void PrintTo(const Hostile_Case& c, std::ostream* os) { *os << c.name; }
+
+// Feeds the named pipe nums.txt with numbers until the table has reached the
+// file in several blocks, then sends `count` signals 50 microseconds apart.
+// The program cannot finish first: its input never ends.
+std::function<void(pid_t)> Signal_While_Writing(const Scratch_Dir& dir, int signal, int count) {
+  return [&dir, signal, count](pid_t child) {
+    const int fifo = open((dir / "nums.txt").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    const std::string numbers = Numbers(Fed_Numbers);
+    for (std::size_t fed = 0; fed < numbers.size(); fed += 4096) {
+      struct stat status {};
+      if (stat((dir / "sq.txt").c_str(), &status) == 0 && status.st_size >= 64 * 1024) break;
+      if (write(fifo, numbers.data() + fed, std::min<std::size_t>(4096, numbers.size() - fed)) < 0) break;
+    }
+    for (int k = 0; k < count; ++k) {
+      kill(child, signal);
+      usleep(50);
+    }
+    close(fifo);
+  };
+}
+
+void Limit(Arrangement& s, int resource, rlim_t value) { s.options.limits.push_back(Resource_Limit{resource, value}); }
+
+// A tmpfs too small for the table, as TMPDIR; false when this process may
+// not mount one (not root, or in a container without the right).
+bool Mount_Small_Tmpfs(const std::string& path) { return mount("tmpfs", path.c_str(), "tmpfs", 0, "size=16k") == 0; }
+
+const std::string Dialogue_To_Echo(const std::string& output) {
+  return "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " + N(output) +
+         "\n";
+}
+
+std::vector<Hostile_Case> Cases() {
+  const std::string same_file = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");
+  const auto killed_by = [](int signal) {
+    return [signal](Arrangement& s) {
+      mkfifo((s.dir / "nums.txt").c_str(), 0600);
+      s.options.while_running = Signal_While_Writing(s.dir, signal, 1);
+    };
+  };
+  return {
+      {"SegvSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGSEGV), -1, SIGSEGV, {""}, Table::Prefix, {}},
+      {"BusSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGBUS), -1, SIGBUS, {""}, Table::Prefix, {}},
+      {"FpeSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGFPE), -1, SIGFPE, {""}, Table::Prefix, {}},
+      {"BurstOfSegvSentFromOutside",
+       "nums.txt\nsq.txt\n",
+       "",
+       [](Arrangement& s) {
+         mkfifo((s.dir / "nums.txt").c_str(), 0600);
+         s.options.while_running = Signal_While_Writing(s.dir, SIGSEGV, 100);
+         s.options.timeout_seconds = 5;
+       },
+       -1,
+       SIGSEGV,
+       {""},
+       Table::Prefix,
+       {}},
+      {"FileSizeLimitNamedOutput", "nums.txt\nsq.txt\n", Numbers(Table_Numbers),
+       [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); }, 1, 0, Write_Failure_Reports(), Table::Prefix,
+       [](const Arrangement& s, const test_support::Run_Result&) {
+         EXPECT_EQ(Read_File(s.dir / "sq.txt").size(), 1000u);
+       }},
+      {"FileSizeLimitTemporaryOutput",
+       "nums.txt\n\n",
+       Numbers(Table_Numbers),
+       [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); },
+       1,
+       0,
+       Write_Failure_Reports(),
+       Table::None,
+       {}},
+      {"FullFileSystemUnderTemporaryOutput",
+       "nums.txt\n\n",
+       Numbers(Table_Numbers),
+       [](Arrangement& s) {
+         s.temp_is_mounted = Mount_Small_Tmpfs(s.temp.path());
+         if (!s.temp_is_mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+       },
+       1,
+       0,
+       Write_Failure_Reports(),
+       Table::None,
+       {}},
+      {"OutputIsStandardInputsFile",
+       "nums.txt\nanswers.txt\n",
+       Small_Input,
+       [](Arrangement& s) {
+         Write_File(s.dir / "answers.txt", "nums.txt\nanswers.txt\n");
+         s.options.stdin_path = s.dir / "answers.txt";
+       },
+       1,
+       0,
+       {same_file},
+       Table::None,
+       [](const Arrangement& s, const test_support::Run_Result& result) {
+         EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\nanswers.txt\n");
+         EXPECT_EQ(result.out, Dialogue_To_Echo("answers.txt"));
+       }},
+      {"OutputIsDevStdinOnARegularFile",
+       "nums.txt\n/dev/stdin\n",
+       Small_Input,
+       [](Arrangement& s) {
+         Write_File(s.dir / "answers.txt", "nums.txt\n/dev/stdin\n");
+         s.options.stdin_path = s.dir / "answers.txt";
+       },
+       1,
+       0,
+       {same_file},
+       Table::None,
+       [](const Arrangement& s, const test_support::Run_Result&) {
+         EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\n/dev/stdin\n");
+       }},
+      {"OutputIsStandardOutputsFile",
+       "nums.txt\nlog.txt\n",
+       Small_Input,
+       [](Arrangement& s) { s.options.stdout_path = s.dir / "log.txt"; },
+       1,
+       0,
+       {same_file},
+       Table::None,
+       [](const Arrangement& s, const test_support::Run_Result&) {
+         EXPECT_EQ(Read_File(s.dir / "log.txt"), Dialogue_To_Echo("log.txt"));
+       }},
+      {"DevStdoutOnAPipeStillGetsTheTable",
+       "nums.txt\n/dev/stdout\n",
+       Small_Input,
+       [](Arrangement& s) { s.options.stdout_pipe = true; },
+       0,
+       0,
+       {""},
+       Table::None,
+       [](const Arrangement&, const test_support::Run_Result& result) {
+         const std::string dialogue = Complete_Dialogue("nums.txt", "/dev/stdout");
+         const std::string created = " OUTPUT file successfully created ";
+         std::string expected = dialogue;
+         expected.insert(dialogue.find(created) + created.size(), Small_Table);
+         EXPECT_EQ(result.out, expected);
+       }},
+      {"MemoryLimitOf4GiB",
+       "nums.txt\nsq.txt\n",
+       Small_Input,
+       [](Arrangement& s) {
+         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "4194300"});
+       },
+       0,
+       0,
+       {""},
+       Table::Complete,
+       {}},
+      {"MemoryLimitOf8GiB",
+       "nums.txt\nsq.txt\n",
+       Small_Input,
+       [](Arrangement& s) {
+         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "8388608"});
+       },
+       0,
+       0,
+       {""},
+       Table::Complete,
+       {}},
+      {"NegativeMemoryLimit",
+       "nums.txt\nsq.txt\n",
+       Small_Input,
+       [](Arrangement& s) {
+         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "-11"});
+       },
+       1,
+       0,
+       {Report("STORAGE_ERROR", "heap memory limit exceeded")},
+       Table::None,
+       [](const Arrangement&, const test_support::Run_Result& result) { EXPECT_EQ(result.out, ""); }},
+  };
+}
+
+class Hostile : public ::testing::TestWithParam<Hostile_Case> {};
+
+TEST_P(Hostile, EndsAsItMustWithEveryFileExact) {
+  const Hostile_Case& c = GetParam();
+  Scratch_Dir dir;
+  Scratch_Dir temp;
+  Run_Options options;
+  options.directory = dir.path();
+  options.stdin_bytes = c.typed;
+  options.environment = {{"TMPDIR", temp.path()}};
+  Arrangement setup{dir, temp, options};
+  if (!c.input.empty()) Write_File(dir / "nums.txt", c.input);
+  c.arrange(setup);
+  if (IsSkipped()) return;
+
+  const auto result = test_support::Run_Program(test_support::Squares_Binary(), {}, options);
+
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  EXPECT_EQ(result.signal, c.signal);
+  EXPECT_NE(std::find(c.reports.begin(), c.reports.end(), result.err), c.reports.end()) << result.err;
+  if (!c.input.empty()) {
+    EXPECT_EQ(Read_File(dir / "nums.txt"), c.input);
+  }
+  const std::string full_table = c.input.empty()          ? Table_For(Fed_Numbers)
+                                 : c.input == Small_Input ? Small_Table
+                                                          : Table_For(Table_Numbers);
+  switch (c.table) {
+    case Table::Complete:
+      EXPECT_EQ(Read_File(dir / "sq.txt"), full_table);
+      break;
+    case Table::Prefix: {
+      const std::string written = Read_File(dir / "sq.txt");
+      EXPECT_TRUE(Is_Kept_Prefix(written, full_table)) << "size " << written.size();
+      break;
+    }
+    case Table::None:
+      EXPECT_FALSE(File_Exists(dir / "sq.txt"));
+      break;
+  }
+  if (c.check_more) c.check_more(setup, result);
+  // No temporary file is left behind, whatever happened.
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+  if (setup.temp_is_mounted) umount(temp.path().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, Hostile, ::testing::ValuesIn(Cases()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The heap limits: from the first limit at which a run completes, down in
+// steps of a page to the last at which the process still starts, every run
+// completes exactly or ends with the storage report. Never an abort.
+TEST(HostileMemoryLimits, EveryLimitFromStartUpToCompletion) {
+#ifdef SQUARES_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
+#endif
+  const std::vector<std::string> storage = {Report("STORAGE_ERROR", "heap exhausted"),
+                                            Report("STORAGE_ERROR", "heap memory limit exceeded")};
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    const auto run = [resource](rlim_t limit) {
+      Scratch_Dir dir;
+      Write_File(dir / "nums.txt", Small_Input);
+      Run_Options options;
+      options.limits = {Resource_Limit{resource, limit}};
+      const auto result = Run_Squares(dir, "nums.txt\nsq.txt\n", options);
+      EXPECT_EQ(result.signal, 0) << "limit " << limit;
+      if (result.exit_status == 0) {
+        EXPECT_EQ(result.out, Complete_Dialogue("nums.txt", "sq.txt")) << limit;
+        EXPECT_EQ(Read_File(dir / "sq.txt"), Small_Table) << limit;
+      }
+      return result;
+    };
+    // The smallest limit, to a page, at which the run completes.
+    rlim_t low = rlim_t{1} << 20;
+    rlim_t high = rlim_t{1} << 30;
+    ASSERT_EQ(run(high).exit_status, 0);
+    while (high - low > 4096) {
+      const rlim_t middle = low + (high - low) / 2;
+      (run(middle).exit_status == 0 ? high : low) = middle;
+    }
+    int failed_cleanly = 0;
+    for (rlim_t limit = high - 4096; limit > 4096 && limit + 400 * 4096 > high; limit -= 4096) {
+      const auto result = run(limit);
+      if (result.exit_status == 127) break;  // the loader could not start it: not our run
+      if (result.exit_status == 0) continue;
+      ASSERT_EQ(result.exit_status, 1) << "limit " << limit << result.err;
+      EXPECT_NE(std::find(storage.begin(), storage.end(), result.err), storage.end()) << limit << result.err;
+      ++failed_cleanly;
+    }
+    EXPECT_GT(failed_cleanly, 0) << "no limit at which the program starts but cannot complete";
+  }
+}
+
+}  // namespace
