@@ -5,7 +5,7 @@
 #include <string>
 
 #include "textio/failure.hpp"
-#include "textio/put_integer.hpp"
+#include "textio/put_integer_internal.hpp"
 #include "textio/scan_integer.hpp"
 
 namespace {

@@ -11,13 +11,16 @@
 #include <string>
 
 #include "squares/squares_table.hpp"
-#include "textio/text_io.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
+#include "textio/open_create.hpp"
+#include "textio/standard_files.hpp"
 
 namespace {
 
 std::string work_dir;
 
-void Close_If_Open(textio::File_Type& file) {
+void Close_If_Open(textio::File_Handle& file) {
   try {
     if (file != nullptr) textio::Close(file);
   } catch (const textio::Failure&) {
@@ -40,8 +43,8 @@ std::string Read_All(const std::string& name) {
 // that need more than one byte in the stdio buffer cannot apply.
 std::string Run_Table(const std::string& input_name, const std::string& output_name, bool unbuffered,
                       std::string& output) {
-  textio::File_Type input = nullptr;
-  textio::File_Type out = nullptr;
+  textio::File_Handle input = nullptr;
+  textio::File_Handle out = nullptr;
   textio::Integer temp_num = 0;
   textio::Integer square_num = 0;
   textio::Open(input, textio::File_Mode::In_File, input_name);
@@ -51,7 +54,7 @@ std::string Run_Table(const std::string& input_name, const std::string& output_n
   try {
     squares::Squares_Table(input, out, temp_num, square_num);
   } catch (const textio::Failure& raised) {
-    failure = std::to_string(static_cast<int>(raised.kind())) + ":" + std::string(raised.message());
+    failure = std::to_string(static_cast<int>(raised.Kind())) + ":" + std::string(raised.Message());
   }
   Close_If_Open(input);
   Close_If_Open(out);
@@ -66,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char pattern[] = "/tmp/squares-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     work_dir = pattern;
-    textio::Initialize_Text_IO();
+    textio::Start_Standard_Files();
   }
   const std::string input_name = work_dir + "/in";
   const std::string output_name = work_dir + "/out";

@@ -32,10 +32,8 @@ void Dialogue() {
   Name_Buffer output_file_name = blank_string;
   std::size_t last_in = 0;
   std::size_t last_out = 0;
-  File_Type input_file = nullptr;
-  File_Type output_file = nullptr;
-  Integer temp_num = 0;
-  Integer square_num = 0;
+  File_Handle input_file = nullptr;
+  File_Handle output_file = nullptr;
 
   Put("Enter input file name.");
   Get_Line(input_file_name, last_in);
@@ -50,7 +48,7 @@ void Dialogue() {
   Create(output_file, File_Mode::Out_File, Typed(output_file_name, last_out), "");
   Put(" OUTPUT file successfully created ");
 
-  Squares_Table(input_file, output_file, temp_num, square_num);
+  Squares_Table(input_file, output_file);
 
   Put(" input came from ");
   Put_Line(Whole(input_file_name));

@@ -1,4 +1,5 @@
-// The failure report and the messages it is built from.
+// The failure report and the messages it is built from: the one place
+// that turns a failure into text on standard error.
 #include "squares/failure_report.hpp"
 
 #include <unistd.h>
@@ -60,18 +61,20 @@ std::size_t Check_Failure_Message(std::string_view place, int line, std::string_
   return length;
 }
 
-void Raise_Check_Failure(std::string_view place, int line, std::string_view check_text) {
+void Raise_Check_Failure(const messages::Check_Place& check) {
   char message[textio::Max_Message_Length];
-  const std::size_t length = Check_Failure_Message(place, line, check_text, message);
+  const std::size_t length = Check_Failure_Message(check.place, check.line, check.check_text, message);
   textio::Raise(Error_Kind::CONSTRAINT_ERROR, {message, length});
 }
 
 Failure Finalization_Failure(const Failure& inside) noexcept {
-  if (!inside.message().empty()) return Failure(Error_Kind::PROGRAM_ERROR, inside.message());
+  if (!inside.Message().empty()) return Failure(Error_Kind::PROGRAM_ERROR, inside.Message());
   constexpr std::string_view prefix = "exception ";
   constexpr std::string_view suffix = " raised during finalization";
-  const std::string_view name = Printed_Name(inside.kind());
-  char message[prefix.size() + 64 + suffix.size()];
+  const std::string_view name = Printed_Name(inside.Kind());
+  // Room for the longest printed name, with some to spare.
+  constexpr std::size_t Longest_Printed_Name = 64;
+  char message[prefix.size() + Longest_Printed_Name + suffix.size()];
   std::size_t length = 0;
   for (std::string_view piece : {prefix, name, suffix}) {
     std::memcpy(message + length, piece.data(), piece.size());
@@ -94,10 +97,10 @@ void Write_Report_Text(std::string_view text) noexcept {
 
 void Write_Failure_Report(const Failure& failure) noexcept {
   Write_Report_Text("\nraised ");
-  Write_Report_Text(Printed_Name(failure.kind()));
-  if (!failure.message().empty()) {
+  Write_Report_Text(Printed_Name(failure.Kind()));
+  if (!failure.Message().empty()) {
     Write_Report_Text(" : ");
-    Write_Report_Text(failure.message());
+    Write_Report_Text(failure.Message());
   }
   Write_Report_Text("\n");
 }

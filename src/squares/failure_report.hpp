@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "squares/program_messages.hpp"
 #include "textio/failure.hpp"
 
 namespace squares {
@@ -17,7 +18,7 @@ std::string_view Printed_Name(textio::Error_Kind kind) noexcept;
 std::size_t Check_Failure_Message(std::string_view place, int line, std::string_view check_text, char* out) noexcept;
 
 // CONSTRAINT_ERROR with a check-failure message.
-[[noreturn]] void Raise_Check_Failure(std::string_view place, int line, std::string_view check_text);
+[[noreturn]] void Raise_Check_Failure(const messages::Check_Place& check);
 
 // The PROGRAM_ERROR that a failure inside the final clean-up becomes.
 textio::Failure Finalization_Failure(const textio::Failure& inside) noexcept;

@@ -24,14 +24,19 @@
 
 #include <cstddef>
 
+#include "squares/fault_handler_internal.hpp"
+#include "squares/program_messages.hpp"
+
 namespace squares {
 namespace {
 
-using textio::Error_Kind;
-
 // Linux leaves a gap of 256 pages below a growing stack; a fault there is
-// the stack running into it.
-constexpr std::uintptr_t Guard_Gap = 256 * 4096 + 65536;
+// the stack running into it. A frame that does not fit may reach further
+// down at once than the gap's last page: 64 KiB more are counted as the
+// stack's too, so such a frame is still reported as a stack overflow.
+constexpr std::uintptr_t Page_Size = 4096;
+constexpr std::uintptr_t Large_Frame_Reach = 64 * 1024;
+constexpr std::uintptr_t Guard_Gap = 256 * Page_Size + Large_Frame_Reach;
 // Room for the clean-up and the report, which run on this stack.
 constexpr std::size_t Alternate_Stack_Size = std::size_t{256} * 1024;
 
@@ -73,36 +78,35 @@ void Fault_Handler(int signal, siginfo_t* info, void*) {
   }
   if (handling_fault != 0) _exit(1);
   handling_fault = 1;
-  const Fault fault = Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
-  end_of_run(textio::Failure(fault.kind, fault.message));
+  const textio::Failure_Message& fault =
+      Map_Fault(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr), main_stack);
+  end_of_run(textio::Failure(fault.kind, fault.text));
 }
 
 }  // namespace
 
-Fault Map_Fault(int signal, int code, std::uintptr_t address, Stack_Region stack) noexcept {
+const textio::Failure_Message& Map_Fault(int signal, int code, std::uintptr_t address, Stack_Region stack) noexcept {
   switch (signal) {
     case SIGSEGV:
-      if (address >= stack.low && address < stack.high) {
-        return {Error_Kind::STORAGE_ERROR, "stack overflow (or erroneous memory access)"};
-      }
-      return {Error_Kind::PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"};
+      if (address >= stack.low && address < stack.high) return messages::Stack_Overflow;
+      return messages::Access_Violation;
     case SIGBUS:
-      if (code == BUS_ADRALN) return {Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
+      if (code == BUS_ADRALN) return messages::Datatype_Misalignment;
       break;
     case SIGFPE:
-      if (code == FPE_INTDIV) return {Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-      if (code == FPE_INTOVF) return {Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
+      if (code == FPE_INTDIV) return messages::Int_Divide_By_Zero;
+      if (code == FPE_INTOVF) return messages::Int_Overflow;
       break;
     case SIGILL:
-      if (code == ILL_PRVOPC) return {Error_Kind::PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
+      if (code == ILL_PRVOPC) return messages::Privileged_Instruction;
       break;
     case SIGTRAP:
-      if (code == TRAP_TRACE) return {Error_Kind::PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
+      if (code == TRAP_TRACE) return messages::Single_Step;
       break;
     default:
       break;
   }
-  return {Error_Kind::PROGRAM_ERROR, "unhandled signal"};
+  return messages::Unhandled_Signal;
 }
 
 void Install_Fault_Handler(Fault_Ending end_run) noexcept {

@@ -3,25 +3,9 @@
 // ends the run through the same clean-up and report as any other failure.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "textio/failure.hpp"
 
 namespace squares {
-
-struct Fault {
-  textio::Error_Kind kind;
-  std::string_view message;
-};
-
-// The main thread's stack, with room below it for the guard gap.
-struct Stack_Region {
-  std::uintptr_t low;
-  std::uintptr_t high;
-};
-
-Fault Map_Fault(int signal, int code, std::uintptr_t address, Stack_Region stack) noexcept;
 
 // What a fault becomes: the run's own end for a failure, which must not
 // return.

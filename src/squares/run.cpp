@@ -13,6 +13,7 @@
 #include "squares/fault_handler.hpp"
 #include "textio/final_cleanup.hpp"
 #include "textio/memory_budget.hpp"
+#include "textio/messages.hpp"
 #include "textio/standard_files.hpp"
 
 namespace squares {
@@ -21,26 +22,34 @@ using textio::Failure;
 
 namespace {
 
+// The start-up work area, held for the whole run. Its size is part of what
+// a memory budget must cover: with VESK_MEMORY_LIMIT at 10 or less it does
+// not fit, and the run ends before the first prompt.
+constexpr std::size_t Work_Area_Size = 10256;
 void* work_area = nullptr;
 
-// The report sequence for a failure that reaches the top of the run: the
-// final clean-up unless it has already started (a failure inside it
-// becomes PROGRAM_ERROR), then the report.
-Failure Clean_Up_After(const Failure& failure) noexcept {
-  if (textio::Final_Cleanup_Has_Run()) return Finalization_Failure(failure);
-  try {
-    textio::Final_Cleanup();
-  } catch (const Failure& inside) {
-    return Finalization_Failure(inside);
+// The end of every run: the final clean-up unless it has already started
+// (a failure inside it becomes PROGRAM_ERROR and replaces the one that
+// brought the run here), then the report of what ended the run, if
+// anything did. Returns the exit status.
+int Finish(const std::optional<Failure>& failure) noexcept {
+  std::optional<Failure> reported = failure;
+  if (textio::Final_Cleanup_Has_Run()) {
+    if (failure) reported = Finalization_Failure(*failure);
+  } else {
+    try {
+      textio::Final_Cleanup();
+    } catch (const Failure& inside) {
+      reported = Finalization_Failure(inside);
+    }
   }
-  return failure;
+  if (!reported) return 0;
+  Write_Failure_Report(*reported);
+  return 1;
 }
 
 // A host fault ends the run from the fault handler, with the same sequence.
-[[noreturn]] void End_Run_After_Fault(const Failure& fault) {
-  Write_Failure_Report(Clean_Up_After(fault));
-  std::exit(1);
-}
+[[noreturn]] void End_Run_After_Fault(const Failure& fault) { std::exit(Finish(fault)); }
 
 // Brings the process up. False when the memory that raising a failure
 // needs could not be set aside: the run then ends with STORAGE_ERROR
@@ -52,9 +61,8 @@ bool Start_Up() {
   // the process with rows still in a buffer.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  textio::Initialize_Text_IO();
+  textio::Start_Standard_Files();
   if (!textio::Reserve_Memory_For_Raising()) return false;
-  // The start-up work area: held for the whole run.
   work_area = textio::Allocate(Work_Area_Size);
   return true;
 }
@@ -67,24 +75,13 @@ int Run_Program(void (*body)()) {
     if (Start_Up()) {
       body();
     } else {
-      failure.emplace(textio::Error_Kind::STORAGE_ERROR, "heap exhausted");
+      const textio::Failure_Message& exhausted = textio::messages::Heap_Exhausted;
+      failure.emplace(exhausted.kind, exhausted.text);
     }
   } catch (const Failure& raised) {
     failure.emplace(raised);
   }
-  if (failure) {
-    const Failure reported = Clean_Up_After(*failure);
-    Write_Failure_Report(reported);
-    return 1;
-  }
-  // A complete run: the clean-up still runs, and may fail in its turn.
-  try {
-    textio::Final_Cleanup();
-  } catch (const Failure& inside) {
-    Write_Failure_Report(Finalization_Failure(inside));
-    return 1;
-  }
-  return 0;
+  return Finish(failure);
 }
 
 }  // namespace squares

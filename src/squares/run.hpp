@@ -4,8 +4,6 @@
 
 namespace squares {
 
-inline constexpr unsigned long Work_Area_Size = 10256;
-
 // Brings the process up, runs `body`, and returns the exit status.
 int Run_Program(void (*body)());
 

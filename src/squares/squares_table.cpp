@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "squares/failure_report.hpp"
+#include "squares/program_messages.hpp"
 #include "textio/close.hpp"
 #include "textio/get_integer.hpp"
 #include "textio/get_text.hpp"
@@ -15,13 +16,15 @@ namespace squares {
 
 using namespace textio;
 
-void Squares_Table(File_Type& input_file, File_Type& output_file, Integer& temp_num, Integer& square_num) {
+void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
   Put_Line(output_file, " Number      Square");
   while (!End_Of_File(input_file)) {
+    Integer temp_num = 0;
     Get(input_file, temp_num);
+    // Exact in 64 bits: the check comes before any byte of the row.
     const std::int64_t square = std::int64_t{temp_num} * temp_num;
-    if (square > INT32_MAX) Raise_Check_Failure("korvel", 53, "overflow check failed");
-    square_num = static_cast<Integer>(square);
+    if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);
+    const auto square_num = static_cast<Integer>(square);
     Put(output_file, temp_num, 6);
     Put(output_file, square_num, 12);
     New_Line(output_file);

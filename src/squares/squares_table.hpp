@@ -7,7 +7,6 @@
 
 namespace squares {
 
-void Squares_Table(textio::File_Type& input_file, textio::File_Type& output_file, textio::Integer& temp_num,
-                   textio::Integer& square_num);
+void Squares_Table(textio::File_Handle& input_file, textio::File_Handle& output_file);
 
 }  // namespace squares

@@ -1,60 +1,68 @@
-// The three byte primitives that reading goes through: Getc, Nextc (peek)
-// and Ungetc, with the DEVICE_ERROR messages of the line-and-page reading
-// code. Inline, since they sit on the per-number path.
+// The three byte primitives that all reading goes through: Getc, Nextc
+// (peek) and Ungetc. The line-and-page reader and the number gatherer use
+// the same three and differ only in the messages a failure carries, so the
+// messages are parameters. Inline, since they sit on the per-number path.
 #pragma once
 
 #include <cstdio>
 
-#include "textio/failure.hpp"
-#include "textio/stream_access.hpp"
+#include "textio/messages.hpp"
+#include "textio/stream_buffer.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
 
 inline constexpr int End_Of_Input = EOF;
 
-inline int Getc(File_Type file) {
+// The DEVICE_ERROR messages of one reader.
+struct Read_Messages {
+  const Failure_Message& read_failed;
+  const Failure_Message& push_back_refused;
+};
+
+inline constexpr Read_Messages Text_Read_Messages{messages::Read_Failed, messages::Push_Back_Refused};
+inline constexpr Read_Messages Text_Peek_Messages{messages::Peek_Read_Failed, messages::Peek_Push_Back_Refused};
+inline constexpr Read_Messages Number_Read_Messages{messages::Number_Read_Failed, messages::Number_Push_Back_Refused};
+
+inline int Getc(File_Handle file, const Read_Messages& messages) {
   const int c = getc_unlocked(file->stream);
-  if (c == EOF && ferror_unlocked(file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-textio:778");
+  if (c == EOF && Stream_Error(file->stream)) Raise(messages.read_failed);
   return c;
 }
 
-inline int Nextc(File_Type file) {
-  const int c = getc_unlocked(file->stream);
-  if (c == EOF) {
-    if (ferror_unlocked(file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-textio:962");
-  } else if (!Push_Back_Byte(c, file->stream)) {
-    Raise(Error_Kind::DEVICE_ERROR, "a-textio:967");
-  }
+inline void Ungetc(int c, File_Handle file, const Read_Messages& messages) {
+  if (c != EOF && !Push_Back_Byte(c, file->stream)) Raise(messages.push_back_refused);
+}
+
+// The next byte, left in the stream. When it is already in the buffer it
+// is only looked at, which is what reading it and pushing it back comes to.
+inline int Nextc(File_Handle file, const Read_Messages& messages) {
+  const Stream_Buffer buffer(file->stream);
+  if (buffer.Read_Begin() != buffer.Read_End()) return static_cast<unsigned char>(*buffer.Read_Begin());
+  const int c = Getc(file, messages);
+  Ungetc(c, file, messages);
   return c;
 }
-
-inline void Ungetc(int c, File_Type file) {
-  if (c != EOF && !Push_Back_Byte(c, file->stream)) Raise(Error_Kind::DEVICE_ERROR, "a-textio:1792");
-}
-
-inline bool Is_Page_Mark(int c, File_Type file) noexcept { return c == Page_Mark && file->is_regular_file; }
 
 // The line mark (and page mark) that End_Of_File took ahead are now
 // passed: count them.
-inline void Take_Pending_Marks(File_Type file) noexcept {
+inline void Take_Pending_Marks(File_Handle file) noexcept {
   if (!file->before_lm) return;
   file->before_lm = false;
   file->col = 1;
   if (file->before_lm_pm) {
     file->before_lm_pm = false;
-    Advance(file->page);
-    file->line = 1;
+    Count_Page_Mark(*file);
   } else {
     Advance(file->line);
   }
 }
 
-// STATUS_ERROR "s-fileio:174" for a file that is not open, MODE_ERROR
-// "s-fileio:176" for one open for writing.
-inline void Check_Read_Status(File_Type file) {
-  if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:174");
-  if (file->mode != File_Mode::In_File) Raise(Error_Kind::MODE_ERROR, "s-fileio:176");
+// STATUS_ERROR for a file that is not open, MODE_ERROR for one open for
+// writing.
+inline void Check_Read_Status(File_Handle file) {
+  if (file == nullptr) Raise(messages::Read_Handle_Not_Open);
+  if (file->mode != File_Mode::In_File) Raise(messages::Read_From_Output_File);
 }
 
 }  // namespace textio

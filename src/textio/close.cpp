@@ -1,19 +1,20 @@
-// Closing a file.
+// Closing a file: the line termination an output file gets, then the host
+// close. A failed host close still closes the file.
 #include "textio/close.hpp"
 
 #include <cstdio>
 
-#include "textio/failure.hpp"
 #include "textio/file_lists.hpp"
 #include "textio/memory_budget.hpp"
+#include "textio/messages.hpp"
 #include "textio/put.hpp"
 #include "textio/standard_files.hpp"
 
 namespace textio {
 namespace {
 
-bool Stream_Used_Elsewhere(File_Type file) noexcept {
-  for (File_Type other = Open_Files_Head(); other != nullptr; other = other->next) {
+bool Stream_Used_Elsewhere(File_Handle file) noexcept {
+  for (File_Handle other = Open_Files_Head(); other != nullptr; other = other->next) {
     if (other != file && other->stream == file->stream) return true;
   }
   return false;
@@ -21,8 +22,8 @@ bool Stream_Used_Elsewhere(File_Type file) noexcept {
 
 }  // namespace
 
-void Close(File_Type& file) {
-  if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:163");
+void Close(File_Handle& file) {
+  if (file == nullptr) Raise(messages::Close_Handle_Not_Open);
   Forget_Current(file);
 
   // Line termination: a partial last line is ended, and an output file
@@ -48,7 +49,7 @@ void Close(File_Type& file) {
     Release(file);
   }
   file = nullptr;
-  if (close_failed) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:272");
+  if (close_failed) Raise(messages::Host_Close_Failed);
 }
 
 }  // namespace textio

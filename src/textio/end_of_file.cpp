@@ -6,7 +6,7 @@
 
 namespace textio {
 
-bool End_Of_File(File_Type file) {
+bool End_Of_File(File_Handle file) {
   Check_Read_Status(file);
   // The common answers straight from the stream's buffer when two bytes
   // are there: anything but a line mark first is "false" with nothing
@@ -14,34 +14,35 @@ bool End_Of_File(File_Type file) {
   // with the line mark taken and remembered. The same as the reads and the
   // push-back below.
   if (!file->before_lm) {
-    const Buffered_Bytes bytes = Buffered_Range(file->stream);
-    if (bytes.end - bytes.begin >= 2) {
-      if (bytes.begin[0] != Line_Mark) return false;
-      if (!Is_Page_Mark(static_cast<unsigned char>(bytes.begin[1]), file)) {
-        Take_Buffered(file->stream, 1);
+    Stream_Buffer buffer(file->stream);
+    const char* const next = buffer.Read_Begin();
+    if (buffer.Read_End() - next >= 2) {
+      if (next[0] != Line_Mark) return false;
+      if (!Is_Page_Mark(static_cast<unsigned char>(next[1]), *file)) {
+        buffer.Take(1);
         file->before_lm = true;
         return false;
       }
     }
   }
   if (file->before_lm) {
-    if (file->before_lm_pm) return Nextc(file) == End_Of_Input;
+    if (file->before_lm_pm) return Nextc(file, Text_Peek_Messages) == End_Of_Input;
   } else {
-    const int c = Getc(file);
+    const int c = Getc(file, Text_Read_Messages);
     if (c == End_Of_Input) return true;
     if (c != Line_Mark) {
-      Ungetc(c, file);
+      Ungetc(c, file, Text_Read_Messages);
       return false;
     }
     file->before_lm = true;
   }
-  const int c = Getc(file);
+  const int c = Getc(file, Text_Read_Messages);
   if (c == End_Of_Input) return true;
-  if (Is_Page_Mark(c, file)) {
+  if (Is_Page_Mark(c, *file)) {
     file->before_lm_pm = true;
-    return Nextc(file) == End_Of_Input;
+    return Nextc(file, Text_Peek_Messages) == End_Of_Input;
   }
-  Ungetc(c, file);
+  Ungetc(c, file, Text_Read_Messages);
   return false;
 }
 

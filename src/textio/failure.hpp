@@ -32,8 +32,8 @@ class Failure {
   // Longer messages are cut to their first 200 characters.
   Failure(Error_Kind kind, std::string_view message) noexcept;
 
-  Error_Kind kind() const noexcept { return kind_; }
-  std::string_view message() const noexcept { return {text_, length_}; }
+  Error_Kind Kind() const noexcept { return kind_; }
+  std::string_view Message() const noexcept { return {text_, length_}; }
 
  private:
   Error_Kind kind_;

@@ -9,21 +9,21 @@
 namespace textio {
 namespace {
 
-File_Type open_files = nullptr;
+File_Handle open_files = nullptr;
 Temp_File_Entry* temp_files = nullptr;
 
 }  // namespace
 
-File_Type Open_Files_Head() noexcept { return open_files; }
+File_Handle Open_Files_Head() noexcept { return open_files; }
 
-void Chain_File(File_Type file) noexcept {
+void Chain_File(File_Handle file) noexcept {
   file->prev = nullptr;
   file->next = open_files;
   if (open_files != nullptr) open_files->prev = file;
   open_files = file;
 }
 
-void Unchain_File(File_Type file) noexcept {
+void Unchain_File(File_Handle file) noexcept {
   if (file->prev != nullptr) {
     file->prev->next = file->next;
   } else if (open_files == file) {

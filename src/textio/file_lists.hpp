@@ -15,9 +15,9 @@ struct Temp_File_Entry {
   char* name;  // stored right after the entry, in the same block
 };
 
-File_Type Open_Files_Head() noexcept;
-void Chain_File(File_Type file) noexcept;    // insert at the head
-void Unchain_File(File_Type file) noexcept;  // remove from wherever it is
+File_Handle Open_Files_Head() noexcept;
+void Chain_File(File_Handle file) noexcept;    // insert at the head
+void Unchain_File(File_Handle file) noexcept;  // remove from wherever it is
 
 Temp_File_Entry* Temp_Files_Head() noexcept;
 // Makes an entry with room for a name of `length` characters; the caller

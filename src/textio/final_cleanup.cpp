@@ -38,7 +38,7 @@ void Final_Cleanup() {
   if (has_run) return;
   has_run = true;
   const Temp_Files_Deleter deleter;
-  while (File_Type file = Open_Files_Head()) Close(file);
+  while (File_Handle file = Open_Files_Head()) Close(file);
 }
 
 bool Final_Cleanup_Has_Run() noexcept { return has_run; }

@@ -1,7 +1,8 @@
-// Form strings.
+// Form strings: folded to lower case, and the one parameter read from
+// them, "shared".
 #include "textio/form.hpp"
 
-#include "textio/failure.hpp"
+#include "textio/messages.hpp"
 
 namespace textio {
 
@@ -20,7 +21,7 @@ Shared_Status Shared_Parameter(std::string_view folded_form) {
     value = value.substr(0, value.find(','));
     if (value == "yes") return Shared_Status::Yes;
     if (value == "no") return Shared_Status::No;
-    Raise(Error_Kind::USE_ERROR, "s-fileio:772");
+    Raise(messages::Bad_Shared_Value);
   }
   return Shared_Status::None;
 }

@@ -4,18 +4,17 @@
 
 namespace textio {
 
-void Get(File_Type file, char& item) {
+void Get(File_Handle file, char& item) {
   Check_Read_Status(file);
   Take_Pending_Marks(file);
   for (;;) {
-    const int c = Getc(file);
-    if (c == End_Of_Input) Raise(Error_Kind::END_ERROR, "a-textio:409");
+    const int c = Getc(file, Text_Read_Messages);
+    if (c == End_Of_Input) Raise(messages::Character_Past_End);
     if (c == Line_Mark) {
       Advance(file->line);
       file->col = 1;
-    } else if (Is_Page_Mark(c, file)) {
-      Advance(file->page);
-      file->line = 1;
+    } else if (Is_Page_Mark(c, *file)) {
+      Count_Page_Mark(*file);
     } else {
       Advance(file->col);
       item = static_cast<char>(c);

@@ -12,6 +12,6 @@ namespace textio {
 
 inline constexpr std::size_t Token_Buffer_Length = 255;
 
-void Get(File_Type file, Integer& item);
+void Get(File_Handle file, Integer& item);
 
 }  // namespace textio

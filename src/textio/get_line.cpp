@@ -6,7 +6,7 @@
 
 namespace textio {
 
-void Get_Line(File_Type file, std::span<char> item, std::size_t& last) {
+void Get_Line(File_Handle file, std::span<char> item, std::size_t& last) {
   Check_Read_Status(file);
   last = 0;
   if (item.empty()) return;
@@ -14,16 +14,16 @@ void Get_Line(File_Type file, std::span<char> item, std::size_t& last) {
   if (file->before_lm) {
     file->before_lm = false;
   } else {
-    int c = Getc(file);
-    if (c == End_Of_Input) Raise(Error_Kind::END_ERROR, "a-textio:631");
+    int c = Getc(file, Text_Read_Messages);
+    if (c == End_Of_Input) Raise(messages::Line_Past_End);
     for (;;) {
       if (c == Line_Mark) break;
       item[last++] = static_cast<char>(c);
       if (last == item.size()) {
-        Advance(file->col, last > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(last));
+        Advance(file->col, To_Count(last));
         return;
       }
-      c = Getc(file);
+      c = Getc(file, Text_Read_Messages);
       if (c == End_Of_Input) break;
     }
   }
@@ -32,15 +32,13 @@ void Get_Line(File_Type file, std::span<char> item, std::size_t& last) {
   file->col = 1;
   if (file->before_lm_pm) {
     file->before_lm_pm = false;
-    file->line = 1;
-    Advance(file->page);
+    Count_Page_Mark(*file);
   } else if (file->is_regular_file) {
-    const int c = Getc(file);
+    const int c = Getc(file, Text_Read_Messages);
     if (c == Page_Mark) {
-      file->line = 1;
-      Advance(file->page);
+      Count_Page_Mark(*file);
     } else {
-      Ungetc(c, file);
+      Ungetc(c, file, Text_Read_Messages);
     }
   }
 }

@@ -8,23 +8,29 @@
 #include <climits>
 #include <cstdlib>
 
-#include "textio/failure.hpp"
+#include "textio/memory_budget_internal.hpp"
+#include "textio/messages.hpp"
 
 namespace textio {
 namespace {
 
+// What every allocation must leave of the budget, and what is added to
+// the variable's value.
 constexpr std::uint32_t Reserve = 4096;
 constexpr std::uint32_t Unlimited = 0xFFFF'FFFFu;
 
 bool budget_set = false;
 std::uint32_t remaining = 0;
 
-bool Is_Blank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// What atoi passes over before the number: C's white space.
+bool Is_Leading_Space(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 }  // namespace
 
 std::int32_t Parse_Kibibytes(const char* text) noexcept {
-  while (Is_Blank(*text)) ++text;
+  while (Is_Leading_Space(*text)) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') {
     negative = *text == '-';
@@ -56,7 +62,7 @@ std::uint32_t Budget_From_Setting(const char* setting) noexcept {
 }
 
 void* Allocate(std::size_t n) {
-  if (n >= Unlimited) Raise(Error_Kind::STORAGE_ERROR, "object too large");
+  if (n >= Unlimited) Raise(messages::Object_Too_Large);
   if (!budget_set) {
     remaining = Budget_From_Setting(std::getenv("VESK_MEMORY_LIMIT"));
     budget_set = true;
@@ -64,10 +70,10 @@ void* Allocate(std::size_t n) {
   if (n == 0) n = 1;
   // n is below 2^32 - 1 here, so the sum is exact in 64 bits.
   if (std::uint64_t{n} + Reserve >= remaining) {
-    Raise(Error_Kind::STORAGE_ERROR, "heap memory limit exceeded");
+    Raise(messages::Memory_Limit_Exceeded);
   }
   void* block = std::malloc(n);
-  if (block == nullptr) Raise(Error_Kind::STORAGE_ERROR, "heap exhausted");
+  if (block == nullptr) Raise(messages::Heap_Exhausted);
   // The usable size is at most a few bytes above n, far below the 4096
   // bytes of slack the test above keeps, so this cannot go below zero.
   remaining -= static_cast<std::uint32_t>(malloc_usable_size(block));
@@ -82,7 +88,7 @@ void Release(void* block) noexcept {
 
 std::uint32_t Remaining_Budget() noexcept { return remaining; }
 
-void Reset_Budget_For_Testing() noexcept {
+void Reset_Budget() noexcept {
   budget_set = false;
   remaining = 0;
 }

@@ -8,9 +8,9 @@
 
 namespace textio {
 
-void Open(File_Type& file, File_Mode mode, std::string_view name, std::string_view form = "");
+void Open(File_Handle& file, File_Mode mode, std::string_view name, std::string_view form = "");
 
 // An empty name makes a temporary file, deleted by the final clean-up.
-void Create(File_Type& file, File_Mode mode, std::string_view name, std::string_view form = "");
+void Create(File_Handle& file, File_Mode mode, std::string_view name, std::string_view form = "");
 
 }  // namespace textio

@@ -6,39 +6,39 @@
 #include <climits>
 #include <cstring>
 
-#include "textio/failure.hpp"
+#include "textio/messages.hpp"
 #include "textio/standard_files.hpp"
-#include "textio/stream_access.hpp"
+#include "textio/stream_buffer.hpp"
 
 namespace textio {
 namespace {
 
+// Put_Line hands over at most this much of its item together with the line
+// mark, so its work buffer is bounded.
 constexpr std::size_t Put_Line_Chunk = 512;
 
-void Write_Block(File_Type file, const char* data, std::size_t length) {
-  if (!Write_Bytes(data, length, file->stream)) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
+void Write_Block(File_Handle file, const char* data, std::size_t length) {
+  if (!Write_Bytes(data, length, file->stream)) Raise(messages::String_Write_Incomplete);
 }
 
 }  // namespace
 
-void Put(File_Type file, std::string_view item) {
+void Put(File_Handle file, std::string_view item) {
   Check_Write_Status(file);
   if (item.empty()) return;
   Write_Block(file, item.data(), item.size());
-  Advance(file->col, item.size() > static_cast<std::size_t>(Count_Last) ? Count_Last : static_cast<Count>(item.size()));
+  Advance(file->col, To_Count(item.size()));
 }
 
 void Put(std::string_view item) { Put(Current_Output(), item); }
 
-void Put(File_Type file, char item) {
+void Put(File_Handle file, char item) {
   Check_Write_Status(file);
-  if (fputc_unlocked(static_cast<unsigned char>(item), file->stream) == EOF) {
-    Raise(Error_Kind::DEVICE_ERROR, "a-textio:1052");
-  }
+  if (putc_unlocked(static_cast<unsigned char>(item), file->stream) == EOF) Raise(messages::Character_Write_Failed);
   Advance(file->col);
 }
 
-void Put_Line(File_Type file, std::string_view item) {
+void Put_Line(File_Handle file, std::string_view item) {
   Check_Write_Status(file);
   if (item.size() > Put_Line_Chunk) {
     Write_Block(file, item.data(), item.size() - Put_Line_Chunk);
@@ -54,11 +54,11 @@ void Put_Line(File_Type file, std::string_view item) {
 
 void Put_Line(std::string_view item) { Put_Line(Current_Output(), item); }
 
-void New_Line(File_Type file, Count spacing) {
-  if (spacing < 1) Raise(Error_Kind::CONSTRAINT_ERROR, "");
+void New_Line(File_Handle file, Count spacing) {
+  if (spacing < 1) Raise(messages::Spacing_Below_One);
   Check_Write_Status(file);
   for (Count i = 0; i < spacing; ++i) {
-    if (fputc_unlocked('\n', file->stream) == EOF) Raise(Error_Kind::DEVICE_ERROR, "a-textio:1194");
+    if (putc_unlocked('\n', file->stream) == EOF) Raise(messages::Line_Mark_Write_Failed);
     Advance(file->line);
   }
   file->col = 1;

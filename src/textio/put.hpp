@@ -4,26 +4,26 @@
 
 #include <string_view>
 
-#include "textio/failure.hpp"
+#include "textio/messages.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
 
-// STATUS_ERROR "s-fileio:187" for a file that is not open, MODE_ERROR
-// "s-fileio:189" for one opened for reading.
-inline void Check_Write_Status(File_Type file) {
-  if (file == nullptr) Raise(Error_Kind::STATUS_ERROR, "s-fileio:187");
-  if (file->mode == File_Mode::In_File) Raise(Error_Kind::MODE_ERROR, "s-fileio:189");
+// STATUS_ERROR for a file that is not open, MODE_ERROR for one opened for
+// reading.
+inline void Check_Write_Status(File_Handle file) {
+  if (file == nullptr) Raise(messages::Write_Handle_Not_Open);
+  if (file->mode == File_Mode::In_File) Raise(messages::Write_To_Input_File);
 }
 
-void Put(File_Type file, std::string_view item);
+void Put(File_Handle file, std::string_view item);
 void Put(std::string_view item);
-void Put(File_Type file, char item);
+void Put(File_Handle file, char item);
 
-void Put_Line(File_Type file, std::string_view item);
+void Put_Line(File_Handle file, std::string_view item);
 void Put_Line(std::string_view item);
 
-void New_Line(File_Type file, Count spacing = 1);
+void New_Line(File_Handle file, Count spacing = 1);
 void New_Line(Count spacing = 1);
 
 }  // namespace textio

@@ -6,28 +6,29 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/failure.hpp"
+#include "textio/messages.hpp"
 #include "textio/put.hpp"
-#include "textio/stream_access.hpp"
+#include "textio/put_integer_internal.hpp"
+#include "textio/stream_buffer.hpp"
 
 namespace textio {
 namespace {
 
 constexpr char Digit_Letters[] = "0123456789ABCDEF";
-constexpr std::array<char, 16> Blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr std::array<char, Short_Block> Blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 constexpr char Pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void Put_Pair(char* at, std::uint32_t pair) noexcept { std::memcpy(at, Pairs + std::size_t{2} * pair, 2); }
+void Store_Pair(char* at, std::uint32_t pair) noexcept { std::memcpy(at, Pairs + std::size_t{2} * pair, 2); }
 
 // Exactly four digits of a value below 10000, leading zeros included.
-void Put_Four(char* at, std::uint32_t value) noexcept {
-  Put_Pair(at, value / 100);
-  Put_Pair(at + 2, value % 100);
+void Store_Four(char* at, std::uint32_t value) noexcept {
+  Store_Pair(at, value / 100);
+  Store_Pair(at + 2, value % 100);
 }
 
 // Writes the decimal digits of `value` so that they end just before `end`;
@@ -40,18 +41,18 @@ char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
     const std::uint32_t low = value % 100000000;
     value /= 100000000;
     end -= 8;
-    Put_Four(end, low / 10000);
-    Put_Four(end + 4, low % 10000);
+    Store_Four(end, low / 10000);
+    Store_Four(end + 4, low % 10000);
   } else {
     while (value >= 100) {
       end -= 2;
-      Put_Pair(end, value % 100);
+      Store_Pair(end, value % 100);
       value /= 100;
     }
   }
   if (value >= 10) {
     end -= 2;
-    Put_Pair(end, value);
+    Store_Pair(end, value);
   } else {
     *--end = static_cast<char>('0' + value);
   }
@@ -88,13 +89,13 @@ std::string_view Integer_Field(Integer item, Field width, Number_Base base, Fiel
   if (negative) *--start = '-';
 
   // Blanks in front up to the width. An image is at most 36 characters, so
-  // there are always 16 bytes before it to blank in one fixed-size store,
-  // which covers every width the table uses.
+  // there are always Short_Block bytes before it to blank in one fixed-size
+  // store, which covers every width the table uses.
   const auto image_length = static_cast<std::size_t>(end - start);
   const std::size_t field_width = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t length = field_width > image_length ? field_width : image_length;
   char* const field = end - length;
-  if (start - field <= 16) {
+  if (start - field <= static_cast<std::ptrdiff_t>(Short_Block)) {
     std::memcpy(start - Blanks.size(), Blanks.data(), Blanks.size());
   } else {
     std::memset(field, ' ', static_cast<std::size_t>(start - field));
@@ -102,20 +103,22 @@ std::string_view Integer_Field(Integer item, Field width, Number_Base base, Fiel
   return {field, length};
 }
 
-void Put(File_Type file, Integer item, Field width, Number_Base base) {
+void Put(File_Handle file, Integer item, Field width, Number_Base base) {
   // Field and Number_Base are range types: a value outside them is a
   // failed range check, never a write past the field buffer.
-  if (width < 0 || width > 255 || base < 2 || base > 16) Raise(Error_Kind::CONSTRAINT_ERROR, "");
+  if (width < 0 || width > static_cast<Field>(Field_Last) || base < 2 || base > 16) {
+    Raise(messages::Width_Or_Base_Out_Of_Range);
+  }
   Field_Buffer buffer;
   const std::string_view field = Integer_Field(item, width, base, buffer);
   // Check_On_One_Line: a field is never split across lines.
   Check_Write_Status(file);
   if (file->line_length != 0) {
     const auto field_length = static_cast<Count>(field.size());
-    if (field_length > file->line_length) Raise(Error_Kind::LAYOUT_ERROR, "a-tigeau:83");
+    if (field_length > file->line_length) Raise(messages::Field_Longer_Than_Line);
     if (std::int64_t{file->col} + field_length > std::int64_t{file->line_length} + 1) New_Line(file, 1);
   }
-  if (!Write_Short_Bytes(field.data(), field.size(), file->stream)) Raise(Error_Kind::DEVICE_ERROR, "s-fileio:1083");
+  if (!Write_Short_Bytes(field.data(), field.size(), file->stream)) Raise(messages::String_Write_Incomplete);
   Advance(file->col, static_cast<Count>(field.size()));
 }
 

@@ -7,24 +7,19 @@
 
 #include <cstdint>
 
-#include "textio/failure.hpp"
+#include "textio/char_classes.hpp"
+#include "textio/messages.hpp"
 
 namespace textio {
 namespace {
 
 constexpr std::uint32_t Max_Magnitude = 0xFFFF'FFFFu;
+// An exponent grows only while one more digit cannot take it past the
+// Integer range (2147483647 div 10, less one): after that its digits are
+// passed over, so a huge exponent saturates instead of failing.
 constexpr std::uint32_t Exponent_Saturation = 214748363;
 
-[[noreturn]] void Fail() { Raise(Error_Kind::CONSTRAINT_ERROR, "explicit raise"); }
-
-bool Is_Digit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-int Extended_Digit_Value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+[[noreturn]] void Fail() { Raise(messages::Not_A_Literal); }
 
 // magnitude * base + digit, or the overflow flag when it would not fit.
 void Accumulate(std::uint32_t& magnitude, std::uint32_t base, std::uint32_t digit, bool& overflow) noexcept {
@@ -34,6 +29,25 @@ void Accumulate(std::uint32_t& magnitude, std::uint32_t base, std::uint32_t digi
   } else {
     magnitude = static_cast<std::uint32_t>(next);
   }
+}
+
+// Decimal digits with single underscores between them, from position p,
+// which holds a digit, up to the first other character or past `last`;
+// each digit's value goes to `add`. Returns the position after them. An
+// underscore that no digit follows fails the scan.
+template <class At, class Add>
+std::size_t Scan_Digit_Run(At at, std::size_t p, std::size_t last, Add add) {
+  for (; p <= last; ++p) {
+    char c = at(p);
+    if (c == '_') {
+      if (++p > last || !Is_Digit(at(p))) Fail();
+      c = at(p);
+    } else if (!Is_Digit(c)) {
+      break;
+    }
+    add(static_cast<std::uint32_t>(c - '0'));
+  }
+  return p;
 }
 
 }  // namespace
@@ -57,17 +71,10 @@ Integer Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last) 
   // Decimal digits.
   if (!Is_Digit(at(p))) Fail();
   bool overflow = false;
-  std::uint32_t magnitude = static_cast<std::uint32_t>(at(p) - '0');
-  for (++p; p <= last; ++p) {
-    char c = at(p);
-    if (c == '_') {
-      if (++p > last || !Is_Digit(at(p))) Fail();
-      c = at(p);
-    } else if (!Is_Digit(c)) {
-      break;
-    }
-    if (!overflow) Accumulate(magnitude, 10, static_cast<std::uint32_t>(c - '0'), overflow);
-  }
+  std::uint32_t magnitude = 0;
+  p = Scan_Digit_Run(at, p, last, [&](std::uint32_t digit) {
+    if (!overflow) Accumulate(magnitude, 10, digit, overflow);
+  });
 
   // Based part. The overflow flag it sets (a base outside 2 .. 16, a digit
   // not below the base, a value past 32 bits) stays set even when the based
@@ -120,17 +127,9 @@ Integer Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last) 
       has_exponent = false;
     }
     if (has_exponent && Is_Digit(at(q))) {
-      for (; q <= last; ++q) {
-        char c = at(q);
-        if (c == '_') {
-          if (++q > last || !Is_Digit(at(q))) Fail();
-          c = at(q);
-        } else if (!Is_Digit(c)) {
-          break;
-        }
-        if (exponent <= Exponent_Saturation) exponent = exponent * 10 + static_cast<std::uint32_t>(c - '0');
-      }
-      p = q;
+      p = Scan_Digit_Run(at, q, last, [&](std::uint32_t digit) {
+        if (exponent <= Exponent_Saturation) exponent = exponent * 10 + digit;
+      });
     }
   }
 

@@ -1,10 +1,12 @@
-// Start-up of the text-file layer and the standard files.
+// Start-up of the text-file layer: the three standard records, the current
+// files, and standard output and standard error without a buffer, so that
+// a prompt is on the screen before the program waits for the answer.
 #include "textio/standard_files.hpp"
 
-#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include "textio/file_lists.hpp"
+#include "textio/stream_buffer.hpp"
 
 namespace textio {
 namespace {
@@ -13,33 +15,31 @@ Text_File standard_input{};
 Text_File standard_output{};
 Text_File standard_error{};
 
-File_Type current_input = nullptr;
-File_Type current_output = nullptr;
-File_Type current_error = nullptr;
+// The current input and output files. There is no current error file:
+// nothing writes to standard error through the layer (the report goes
+// straight to the descriptor).
+File_Handle current_input = nullptr;
+File_Handle current_output = nullptr;
 
 void Fill_Standard(Text_File& file, std::FILE* stream, const char* name, File_Mode mode) noexcept {
   file = Initial_Record(stream, name, mode);
   file.is_regular_file = Is_Regular_Stream(stream);
   file.is_system_file = true;
-  file.self = &file;
-  // The program has one thread: its streams need no stdio locking.
-  __fsetlocking(stream, FSETLOCKING_BYCALLER);
+  Use_Caller_Locking(stream);
 }
 
 }  // namespace
 
-File_Type Standard_Input() noexcept { return &standard_input; }
-File_Type Standard_Output() noexcept { return &standard_output; }
-File_Type Standard_Error() noexcept { return &standard_error; }
+File_Handle Standard_Input() noexcept { return &standard_input; }
+File_Handle Standard_Output() noexcept { return &standard_output; }
+File_Handle Standard_Error() noexcept { return &standard_error; }
 
-File_Type Current_Input() noexcept { return current_input; }
-File_Type Current_Output() noexcept { return current_output; }
-File_Type Current_Error() noexcept { return current_error; }
+File_Handle Current_Input() noexcept { return current_input; }
+File_Handle Current_Output() noexcept { return current_output; }
 
-void Forget_Current(File_Type file) noexcept {
+void Forget_Current(File_Handle file) noexcept {
   if (current_input == file) current_input = nullptr;
   if (current_output == file) current_output = nullptr;
-  if (current_error == file) current_error = nullptr;
 }
 
 bool Is_Regular_Stream(std::FILE* stream) noexcept {
@@ -47,10 +47,9 @@ bool Is_Regular_Stream(std::FILE* stream) noexcept {
   return fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void Initialize_Text_IO() noexcept {
+void Start_Standard_Files() noexcept {
   current_input = &standard_input;
   current_output = &standard_output;
-  current_error = &standard_error;
   Fill_Standard(standard_error, stderr, "*stderr", File_Mode::Out_File);
   Fill_Standard(standard_input, stdin, "*stdin", File_Mode::In_File);
   Fill_Standard(standard_output, stdout, "*stdout", File_Mode::Out_File);

@@ -1,11 +1,12 @@
 // The text file record: one per open file, over one buffered stdio stream,
 // with the line, column and page counters and the reading state. A file
-// handle (File_Type) points at a record; the null handle is a file that is
-// not open.
+// handle points at a record; the null handle is a file that is not open.
+// The counters saturate at their largest value instead of wrapping.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -20,7 +21,9 @@ using Integer = std::int32_t;
 using Field = int;        // 0 .. 255
 using Number_Base = int;  // 2 .. 16
 
-enum class File_Mode : std::uint8_t { In_File = 0, Inout_File = 1, Out_File = 2, Append_File = 3 };
+// The numbering leaves 1 out: it is the read-write mode, which text files
+// do not offer.
+enum class File_Mode : std::uint8_t { In_File = 0, Out_File = 2, Append_File = 3 };
 enum class Shared_Status : std::uint8_t { Yes = 0, No = 1, None = 2 };
 
 inline constexpr int Line_Mark = '\n';
@@ -36,17 +39,13 @@ struct Text_File {
   bool is_regular_file;
   bool is_temporary_file;
   bool is_system_file;
-  bool is_text_file;
   Shared_Status shared_status;
-  char access_method;
   Text_File* next;
   Text_File* prev;
   Count page;
   Count line;
   Count col;
-  Count line_length;
-  Count page_length;
-  Text_File* self;
+  Count line_length;  // 0: lines are unbounded
   bool before_lm;
   bool before_lm_pm;
   // Identity of the file behind the stream, so that one file reached under
@@ -59,12 +58,11 @@ struct Text_File {
   std::string_view Form() const noexcept { return {form, form_length}; }
 };
 
-using File_Type = Text_File*;
+using File_Handle = Text_File*;
 
-// How every record begins: page, line and column 1, lines and pages
-// unbounded, no reading state, a text file (access method 'T') with no
-// "shared" parameter and an empty form. The caller fills in the rest and
-// sets `self` once the record is in its place.
+// How every record begins: page, line and column 1, lines unbounded, no
+// reading state, no "shared" parameter and an empty form. The caller fills
+// in the rest.
 inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_Mode mode) noexcept {
   Text_File file{};
   file.stream = stream;
@@ -72,14 +70,15 @@ inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_M
   file.name_length = name.size();
   file.form = "";
   file.mode = mode;
-  file.is_text_file = true;
   file.shared_status = Shared_Status::None;
-  file.access_method = 'T';
   file.page = 1;
   file.line = 1;
   file.col = 1;
   return file;
 }
+
+// A byte 12 is a page mark only in a regular file; elsewhere it is text.
+inline bool Is_Page_Mark(int c, const Text_File& file) noexcept { return c == Page_Mark && file.is_regular_file; }
 
 // Counters never go past Count_Last: a file with more lines or longer lines
 // than that keeps working, its counter simply stays at the top.
@@ -87,6 +86,17 @@ inline void Advance(Count& counter, Count by = 1) noexcept {
   // Both are at most 2^31 - 1, so the unsigned sum cannot wrap.
   const std::uint32_t sum = static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by);
   counter = sum < static_cast<std::uint32_t>(Count_Last) ? static_cast<Count>(sum) : Count_Last;
+}
+
+// A length as a Count, held at Count_Last.
+inline Count To_Count(std::size_t length) noexcept {
+  return length < static_cast<std::size_t>(Count_Last) ? static_cast<Count>(length) : Count_Last;
+}
+
+// A page mark passed: the next page, from its first line.
+inline void Count_Page_Mark(Text_File& file) noexcept {
+  Advance(file.page);
+  file.line = 1;
 }
 
 }  // namespace textio

@@ -1,16 +1,19 @@
 // The manual page's DIAGNOSTICS section against the code: every report the
 // program can write is explained there, and nothing else is. The reports
-// are gathered from the sources (every raise with a fixed message, the fault
+// come from the message tables the code raises from (the layer's, the fault
 // table, the check failure), so a new message cannot be added to the code
 // without the page, nor the page drift from the code.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "squares/failure_report.hpp"
+#include "squares/program_messages.hpp"
+#include "textio/messages.hpp"
 
 namespace {
 
@@ -24,28 +27,22 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-std::string Printed(const std::string& kind) {
-  static const std::set<std::string> plain = {"CONSTRAINT_ERROR", "PROGRAM_ERROR", "STORAGE_ERROR"};
-  return plain.count(kind) ? kind : "ORB.IO_EXCEPTIONS." + kind;
+std::string Report_Line(textio::Error_Kind kind, std::string_view message) {
+  return std::string(squares::Printed_Name(kind)) + " : " + std::string(message);
 }
 
-Report_Set Reports_In_Sources() {
-  const std::regex raise(R"re(Raise\(Error_Kind::(\w+),\s*"([^"]*)"\))re");
-  const std::regex fault(R"re(\{Error_Kind::(\w+),\s*"([^"]*)"\})re");
-  const std::regex check(R"re(Raise_Check_Failure\("(\w+)",\s*(\d+),\s*"([^"]*)"\))re");
+Report_Set Reports_In_Tables() {
   Report_Set reports;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOURCE_DIR) / "src")) {
-    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".hpp") continue;
-    const std::string text = Read(entry.path());
-    for (const std::regex* pattern : {&raise, &fault}) {
-      for (std::sregex_iterator m(text.begin(), text.end(), *pattern), end; m != end; ++m) {
-        reports.insert(Printed((*m)[1]) + " : " + (*m)[2].str());
-      }
-    }
-    for (std::sregex_iterator m(text.begin(), text.end(), check), end; m != end; ++m) {
-      reports.insert("CONSTRAINT_ERROR : " + (*m)[1].str() + ":" + (*m)[2].str() + " " + (*m)[3].str());
-    }
+  for (const textio::Failure_Message* message : textio::messages::Every_Layer_Message) {
+    reports.insert(Report_Line(message->kind, message->text));
   }
+  for (const textio::Failure_Message* message : squares::messages::Every_Fault_Message) {
+    reports.insert(Report_Line(message->kind, message->text));
+  }
+  const auto& check = squares::messages::Square_Overflow_Check;
+  char text[textio::Max_Message_Length];
+  const std::size_t length = squares::Check_Failure_Message(check.place, check.line, check.check_text, text);
+  reports.insert(Report_Line(textio::Error_Kind::CONSTRAINT_ERROR, {text, length}));
   return reports;
 }
 
@@ -94,9 +91,9 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
   // closes the stream.
   const Report_Set during_cleanup = {"PROGRAM_ERROR : s-fileio:272", "PROGRAM_ERROR : a-textio:1194"};
 
-  const Report_Set in_sources = Reports_In_Sources();
+  const Report_Set in_sources = Reports_In_Tables();
   for (const std::string& report : unreachable) {
-    EXPECT_TRUE(in_sources.count(report)) << "no longer raised anywhere, drop it from the list: " << report;
+    EXPECT_TRUE(in_sources.count(report)) << "no longer in the tables, drop it from the list: " << report;
   }
   Report_Set expected = during_cleanup;
   for (const std::string& report : in_sources) {

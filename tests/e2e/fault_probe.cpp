@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "squares/run.hpp"
-#include "textio/text_io.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
 
 namespace {
 
@@ -39,7 +40,7 @@ int Recurse(int depth) {
 }
 
 void Body() {
-  textio::File_Type output = nullptr;
+  textio::File_Handle output = nullptr;
   textio::Create(output, textio::File_Mode::Out_File, "probe.txt");
   textio::Put(output, "partial");
   textio::Put("x");

@@ -25,17 +25,14 @@ Traced_Run Run_With_Failing_Write(const std::string& program, const Run_Options&
   const std::string err_path = capture / "stderr";
   Write_File(in_path, options.stdin_bytes);
 
+  Child_Streams streams{open(in_path.c_str(), O_RDONLY),
+                        open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                        open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                        {}};
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    Set_Up_Child(options, streams);
     // The leak checker of a sanitized build cannot run under ptrace.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
@@ -43,6 +40,7 @@ Traced_Run Run_With_Failing_Write(const std::string& program, const Run_Options&
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  for (const int fd : {streams.in, streams.out, streams.err}) close(fd);
 
   Traced_Run run;
   int status = 0;

@@ -20,6 +20,26 @@ std::string Squares_Binary() {
   return SQUARES_BINARY_PATH;
 }
 
+void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noexcept {
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+  dup2(streams.in, 0);
+  dup2(streams.out, 1);
+  dup2(streams.err, 2);
+  for (const int fd : {streams.in, streams.out, streams.err}) {
+    if (fd > 2) close(fd);
+  }
+  for (const int fd : streams.to_close) close(fd);
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  signal(SIGPIPE, SIG_DFL);
+  // A process killed by a signal must not leave a core file behind.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (const Resource_Limit& limit : options.limits) {
+    const rlimit value{limit.value, limit.value};
+    if (setrlimit(limit.resource, &value) != 0) _exit(125);
+  }
+}
+
 Run_Result Run_Program(const std::string& program, const std::vector<std::string>& arguments,
                        const Run_Options& options) {
   Scratch_Dir capture;
@@ -34,42 +54,18 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   int out_pipe[2] = {-1, -1};
   const bool out_is_pipe = options.close_stdout_pipe || options.stdout_pipe;
   if (out_is_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  Child_Streams streams{-1, -1, -1, {}};
+  streams.in =
+      in_is_pipe ? in_pipe[0] : open((options.stdin_path.empty() ? in_path : options.stdin_path).c_str(), O_RDONLY);
+  streams.out = out_is_pipe ? out_pipe[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  streams.err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in_is_pipe) streams.to_close.push_back(in_pipe[1]);
+  if (out_is_pipe) streams.to_close.push_back(out_pipe[0]);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    if (in_is_pipe) {
-      dup2(in_pipe[0], 0);
-      close(in_pipe[0]);
-      close(in_pipe[1]);
-    } else {
-      const std::string& path = options.stdin_path.empty() ? in_path : options.stdin_path;
-      const int fd = open(path.c_str(), O_RDONLY);
-      dup2(fd, 0);
-      close(fd);
-    }
-    if (out_is_pipe) {
-      dup2(out_pipe[1], 1);
-      close(out_pipe[0]);
-      close(out_pipe[1]);
-    } else {
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      close(out);
-    }
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    close(err);
-    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-    signal(SIGPIPE, SIG_DFL);
-    // A process killed by a signal must not leave a core file behind.
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    for (const Resource_Limit& limit : options.limits) {
-      const rlimit value{limit.value, limit.value};
-      if (setrlimit(limit.resource, &value) != 0) _exit(125);
-    }
+    Set_Up_Child(options, streams);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -77,6 +73,9 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (!in_is_pipe) close(streams.in);
+  if (!out_is_pipe) close(streams.out);
+  close(streams.err);
 
   if (options.close_stdout_pipe) close(out_pipe[0]);
   if (out_is_pipe) close(out_pipe[1]);

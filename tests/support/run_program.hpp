@@ -50,4 +50,18 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
 // The squares binary under test.
 std::string Squares_Binary();
 
+// The descriptors a child's standard streams come from, and those it must
+// close (the other ends of its pipes).
+struct Child_Streams {
+  int in;
+  int out;
+  int err;
+  std::vector<int> to_close;
+};
+
+// In a forked child, before the exec: the directory, the three standard
+// streams, the environment, SIGPIPE's default action, no core file, and
+// the resource limits of `options`.
+void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noexcept;
+
 }  // namespace test_support

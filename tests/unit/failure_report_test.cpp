@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "scratch_dir.hpp"
-#include "squares/fault_handler.hpp"
+#include "squares/fault_handler_internal.hpp"
+#include "textio/failure.hpp"
 
 namespace {
 
@@ -72,21 +73,21 @@ TEST(CheckFailureMessage, EachPieceOnlyWhileItFits) {
   EXPECT_EQ(message(std::string(198, 'p'), 53, "x"), std::string(198, 'p') + " x");
   EXPECT_EQ(message(std::string(190, 'p'), 5, "overflow"), std::string(190, 'p') + ":5 overflo");
   try {
-    Raise_Check_Failure("korvel", 53, "overflow check failed");
+    Raise_Check_Failure(messages::Square_Overflow_Check);
     FAIL();
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), Error_Kind::CONSTRAINT_ERROR);
-    EXPECT_EQ(failure.message(), "korvel:53 overflow check failed");
+    EXPECT_EQ(failure.Kind(), Error_Kind::CONSTRAINT_ERROR);
+    EXPECT_EQ(failure.Message(), "korvel:53 overflow check failed");
   }
 }
 
 TEST(FinalizationFailure, KeepsTheMessageOrNamesTheFailure) {
   const Failure with = Finalization_Failure(Failure(Error_Kind::DEVICE_ERROR, "s-fileio:272"));
-  EXPECT_EQ(with.kind(), Error_Kind::PROGRAM_ERROR);
-  EXPECT_EQ(with.message(), "s-fileio:272");
+  EXPECT_EQ(with.Kind(), Error_Kind::PROGRAM_ERROR);
+  EXPECT_EQ(with.Message(), "s-fileio:272");
   const Failure without = Finalization_Failure(Failure(Error_Kind::DEVICE_ERROR, ""));
-  EXPECT_EQ(without.kind(), Error_Kind::PROGRAM_ERROR);
-  EXPECT_EQ(without.message(), "exception ORB.IO_EXCEPTIONS.DEVICE_ERROR raised during finalization");
+  EXPECT_EQ(without.Kind(), Error_Kind::PROGRAM_ERROR);
+  EXPECT_EQ(without.Message(), "exception ORB.IO_EXCEPTIONS.DEVICE_ERROR raised during finalization");
 }
 
 TEST(FaultMapping, SignalsAndCodes) {
@@ -115,9 +116,9 @@ TEST(FaultMapping, SignalsAndCodes) {
       {SIGSYS, 0, 0, Error_Kind::PROGRAM_ERROR, "unhandled signal"},
   };
   for (const Case& c : cases) {
-    const auto fault = Map_Fault(c.signal, c.code, c.address, stack);
+    const auto& fault = Map_Fault(c.signal, c.code, c.address, stack);
     EXPECT_EQ(fault.kind, c.kind) << c.signal << "/" << c.code;
-    EXPECT_EQ(fault.message, c.message) << c.signal << "/" << c.code;
+    EXPECT_EQ(fault.text, c.message) << c.signal << "/" << c.code;
   }
 }
 

@@ -3,6 +3,8 @@
 // at the failing file but not the deletion of temporary files. Each case
 // runs in a child process, since the clean-up takes the standard files down
 // with it.
+#include "textio/final_cleanup.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +12,10 @@
 #include <filesystem>
 
 #include "layer_fixture.hpp"
+#include "textio/failure.hpp"
 #include "textio/file_lists.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
 
 namespace {
 
@@ -37,9 +42,9 @@ TEST(FinalCleanup, ClosesNewestFirstThenTheStandardFilesAndDeletesTemporaries) {
   Scratch_Dir dir;
   In_Child(dir / "stdout", [&] {
     setenv("TMPDIR", dir.path().c_str(), 1);
-    File_Type older = nullptr;
-    File_Type newer = nullptr;
-    File_Type temporary = nullptr;
+    File_Handle older = nullptr;
+    File_Handle newer = nullptr;
+    File_Handle temporary = nullptr;
     Create(older, File_Mode::Out_File, dir / "older");
     Create(temporary, File_Mode::Out_File, "");
     Create(newer, File_Mode::Out_File, dir / "newer");
@@ -61,9 +66,9 @@ TEST(FinalCleanup, AFailureStopsItAtTheFailingFile) {
   Scratch_Dir dir;
   In_Child(dir / "stdout", [&] {
     setenv("TMPDIR", dir.path().c_str(), 1);
-    File_Type older = nullptr;
-    File_Type temporary = nullptr;
-    File_Type full = nullptr;
+    File_Handle older = nullptr;
+    File_Handle temporary = nullptr;
+    File_Handle full = nullptr;
     Create(older, File_Mode::Out_File, dir / "older");
     Create(temporary, File_Mode::Out_File, "");
     Create(full, File_Mode::Out_File, "/dev/full");

@@ -1,11 +1,16 @@
 // Integer Get: what it gathers, what it gives or raises, and exactly which
 // bytes it leaves for the next read.
+#include "textio/get_integer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "layer_fixture.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
+#include "textio/get_text.hpp"
 
 namespace {
 
@@ -19,7 +24,7 @@ const std::string Conversion_Failure = Failure_Text(Error_Kind::DATA_ERROR, "a-t
 const std::string Stopped_Short = Failure_Text(Error_Kind::DATA_ERROR, "a-tigeau:59");
 const std::string End_Error = Failure_Text(Error_Kind::END_ERROR, "a-textio:409");
 
-std::string Rest_Of(File_Type file) {
+std::string Rest_Of(File_Handle file) {
   std::string rest;
   for (int c; (c = std::getc(file->stream)) != EOF;) rest += static_cast<char>(c);
   return rest;
@@ -39,7 +44,7 @@ TEST_P(GetInteger, GathersTheTokenAndLeavesTheRest) {
   const Gather_Case& c = GetParam();
   for (const bool regular : {true, false}) {
     Scratch_Dir dir;
-    File_Type file = regular ? layer_test::Open_Regular(dir, c.input) : layer_test::Open_Pipe(c.input);
+    File_Handle file = regular ? layer_test::Open_Regular(dir, c.input) : layer_test::Open_Pipe(c.input);
     Integer item = 12345;
     const std::string raised = Raised([&] { Get(file, item); });
     EXPECT_EQ(raised.empty() ? std::to_string(item) : raised, c.outcome) << "regular=" << regular;
@@ -66,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetIntegerPageMarks, AreSeparatorsOnlyInARegularFile) {
   Scratch_Dir dir;
   for (const std::string input : {"1\n\f2", "1\f2"}) {
-    File_Type file = layer_test::Open_Regular(dir, input);
+    File_Handle file = layer_test::Open_Regular(dir, input);
     Integer a = 0;
     Integer b = 0;
     Get(file, a);
@@ -78,7 +83,7 @@ TEST(GetIntegerPageMarks, AreSeparatorsOnlyInARegularFile) {
     EXPECT_EQ(file->line, 1);
     Close(file);
 
-    File_Type pipe = layer_test::Open_Pipe(input);
+    File_Handle pipe = layer_test::Open_Pipe(input);
     Get(pipe, a);
     EXPECT_EQ(Raised([&] { Get(pipe, b); }), Conversion_Failure) << testing::PrintToString(input);
     Close(pipe);
@@ -87,7 +92,7 @@ TEST(GetIntegerPageMarks, AreSeparatorsOnlyInARegularFile) {
 
 TEST(GetIntegerCounters, ColumnStandsJustAfterTheToken) {
   Scratch_Dir dir;
-  File_Type file = layer_test::Open_Regular(dir, "  123 45\n6");
+  File_Handle file = layer_test::Open_Regular(dir, "  123 45\n6");
   Integer n = 0;
   Get(file, n);
   EXPECT_EQ(file->col, 6);
@@ -102,7 +107,7 @@ TEST(GetIntegerCounters, ColumnStandsJustAfterTheToken) {
 TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
   Scratch_Dir dir;
   // 300 zeros and a 5: a cut-down token would read as 0.
-  File_Type file = layer_test::Open_Regular(dir, std::string(300, '0') + "5 7");
+  File_Handle file = layer_test::Open_Regular(dir, std::string(300, '0') + "5 7");
   Integer n = 0;
   EXPECT_EQ(Raised([&] { Get(file, n); }), Conversion_Failure);
   EXPECT_EQ(file->col, 302);
@@ -111,7 +116,7 @@ TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
   Close(file);
 
   // 255 characters still fit and convert.
-  File_Type fits = layer_test::Open_Regular(dir, std::string(254, '0') + "5");
+  File_Handle fits = layer_test::Open_Regular(dir, std::string(254, '0') + "5");
   Get(fits, n);
   EXPECT_EQ(n, 5);
   Close(fits);
@@ -125,7 +130,7 @@ namespace {
 // where the file stood after it. After a failure one character is taken,
 // so that a token that was not consumed cannot stop the walk.
 std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool unbuffered) {
-  File_Type file = layer_test::Open_Regular(dir, input);
+  File_Handle file = layer_test::Open_Regular(dir, input);
   if (unbuffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
   std::string transcript;
   while (!End_Of_File(file)) {

@@ -8,26 +8,31 @@
 #include <stdexcept>
 #include <utility>
 
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
+#include "textio/open_create.hpp"
+#include "textio/standard_files.hpp"
+
 namespace layer_test {
 
 void Start_Layer() {
   static bool started = false;
   if (started) return;
   started = true;
-  textio::Initialize_Text_IO();
+  textio::Start_Standard_Files();
 }
 
-textio::File_Type Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes) {
+textio::File_Handle Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes) {
   Start_Layer();
   static int counter = 0;
   const std::string name = dir / ("input-" + std::to_string(counter++));
   test_support::Write_File(name, bytes);
-  textio::File_Type file = nullptr;
+  textio::File_Handle file = nullptr;
   textio::Open(file, textio::File_Mode::In_File, name);
   return file;
 }
 
-textio::File_Type Open_Pipe(const std::string& bytes) {
+textio::File_Handle Open_Pipe(const std::string& bytes) {
   Start_Layer();
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe");
@@ -35,13 +40,13 @@ textio::File_Type Open_Pipe(const std::string& bytes) {
     throw std::runtime_error("pipe too small for test data");
   }
   close(ends[1]);
-  textio::File_Type file = nullptr;
+  textio::File_Handle file = nullptr;
   textio::Open(file, textio::File_Mode::In_File, "/dev/fd/" + std::to_string(ends[0]));
   close(ends[0]);  // the stream holds its own descriptor
   return file;
 }
 
-void Close_Quietly(textio::File_Type& file) {
+void Close_Quietly(textio::File_Handle& file) {
   try {
     if (file != nullptr) textio::Close(file);
   } catch (const textio::Failure&) {
@@ -75,7 +80,6 @@ Failing_Input::Failing_Input(std::string before_error, bool regular) : bytes(std
   functions.read = Read_Then_Fail;
   record = textio::Initial_Record(fopencookie(this, "r", functions), "failing", textio::File_Mode::In_File);
   record.is_regular_file = regular;
-  record.self = &record;
   file = &record;
 }
 
@@ -88,7 +92,6 @@ Recorded_Output::Recorded_Output() {
   std::FILE* stream = fopencookie(this, "w", functions);
   std::setvbuf(stream, nullptr, _IONBF, 0);
   record = textio::Initial_Record(stream, "recorded", textio::File_Mode::Out_File);
-  record.self = &record;
   file = &record;
 }
 

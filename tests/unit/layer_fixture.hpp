@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "scratch_dir.hpp"
-#include "textio/text_io.hpp"
+#include "textio/failure.hpp"
+#include "textio/text_file.hpp"
 
 namespace layer_test {
 
@@ -16,17 +17,17 @@ void Start_Layer();
 
 // An input file holding `bytes`, opened with Open. Closing it is up to the
 // caller (Close_Quietly).
-textio::File_Type Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes);
-textio::File_Type Open_Pipe(const std::string& bytes);
+textio::File_Handle Open_Regular(const test_support::Scratch_Dir& dir, const std::string& bytes);
+textio::File_Handle Open_Pipe(const std::string& bytes);
 
-void Close_Quietly(textio::File_Type& file);
+void Close_Quietly(textio::File_Handle& file);
 
 // A record over a stream that keeps every write call it receives, for
 // tests that care how many pieces a text reaches the stream in.
 struct Recorded_Output {
   std::vector<std::string> writes;
   textio::Text_File record{};
-  textio::File_Type file = nullptr;
+  textio::File_Handle file = nullptr;
   bool fail_writes = false;
 
   Recorded_Output();
@@ -42,7 +43,7 @@ struct Failing_Input {
   std::string bytes;
   std::size_t given = 0;
   textio::Text_File record{};
-  textio::File_Type file = nullptr;
+  textio::File_Handle file = nullptr;
 
   explicit Failing_Input(std::string before_error, bool regular = true);
   ~Failing_Input();
@@ -56,7 +57,7 @@ std::string Raised(Statement statement) {
   try {
     statement();
   } catch (const textio::Failure& failure) {
-    return std::to_string(static_cast<int>(failure.kind())) + ":" + std::string(failure.message());
+    return std::to_string(static_cast<int>(failure.Kind())) + ":" + std::string(failure.Message());
   }
   return "";
 }

@@ -1,5 +1,7 @@
 // The memory budget: how VESK_MEMORY_LIMIT is read, and the four rules of
 // an allocation.
+#include "textio/memory_budget.hpp"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -7,6 +9,8 @@
 #include <climits>
 
 #include "layer_fixture.hpp"
+#include "textio/failure.hpp"
+#include "textio/memory_budget_internal.hpp"
 
 namespace {
 
@@ -53,11 +57,11 @@ class Budget : public ::testing::Test {
  protected:
   void TearDown() override {
     unsetenv("VESK_MEMORY_LIMIT");
-    Reset_Budget_For_Testing();
+    Reset_Budget();
   }
   static void Limit(const char* kib) {
     setenv("VESK_MEMORY_LIMIT", kib, 1);
-    Reset_Budget_For_Testing();
+    Reset_Budget();
   }
 };
 

@@ -1,11 +1,19 @@
 // Open and Create: the order of their checks, the form's "shared"
 // parameter, name rules, and the same-file test.
+#include "textio/open_create.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "layer_fixture.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
 #include "textio/file_lists.hpp"
+#include "textio/get_integer.hpp"
+#include "textio/get_text.hpp"
 #include "textio/host_names.hpp"
+#include "textio/memory_budget.hpp"
+#include "textio/put.hpp"
 
 namespace {
 
@@ -21,11 +29,11 @@ TEST(Open, FailuresInTheOrderOfTheChecks) {
   layer_test::Start_Layer();
   Scratch_Dir dir;
   Write_File(dir / "exists", "1\n");
-  File_Type open_file = nullptr;
+  File_Handle open_file = nullptr;
   Open(open_file, File_Mode::In_File, dir / "exists");
   struct Case {
     const char* what;
-    File_Type handle;
+    File_Handle handle;
     File_Mode mode;
     std::string name;
     std::string form;
@@ -56,8 +64,8 @@ TEST(Open, FailuresInTheOrderOfTheChecks) {
        Failure_Text(Error_Kind::NAME_ERROR, "s-fileio:935")},
   };
   for (const Case& c : cases) {
-    File_Type handle = c.handle;
-    const File_Type head = Open_Files_Head();
+    File_Handle handle = c.handle;
+    const File_Handle head = Open_Files_Head();
     const std::string raised = Raised([&] {
       if (c.creating) {
         Create(handle, c.mode, c.name, c.form);
@@ -75,7 +83,7 @@ TEST(Open, FailuresInTheOrderOfTheChecks) {
 TEST(Open, RecordFieldsAndFoldedForm) {
   Scratch_Dir dir;
   Write_File(dir / "in", "1\n");
-  File_Type file = nullptr;
+  File_Handle file = nullptr;
   Open(file, File_Mode::In_File, dir / "./in", "Shared=No,X=Y");
   ASSERT_NE(file, nullptr);
   char full[4096];
@@ -85,10 +93,9 @@ TEST(Open, RecordFieldsAndFoldedForm) {
   EXPECT_EQ(file->shared_status, Shared_Status::No);
   EXPECT_TRUE(file->is_regular_file);
   EXPECT_FALSE(file->is_temporary_file);
-  EXPECT_EQ(file->self, file);
   EXPECT_EQ(Open_Files_Head(), file);
   // shared=no skips the same-file test: the file can be opened again.
-  File_Type again = nullptr;
+  File_Handle again = nullptr;
   Open(again, File_Mode::In_File, dir / "in", "shared=no");
   EXPECT_NE(again->stream, file->stream);
   Close(again);
@@ -98,8 +105,8 @@ TEST(Open, RecordFieldsAndFoldedForm) {
 TEST(Open, SharedYesFilesUseOneStream) {
   Scratch_Dir dir;
   Write_File(dir / "in", "12 34\n");
-  File_Type first = nullptr;
-  File_Type second = nullptr;
+  File_Handle first = nullptr;
+  File_Handle second = nullptr;
   Open(first, File_Mode::In_File, dir / "in", "shared=yes");
   Open(second, File_Mode::In_File, dir / "in", "shared=yes");
   EXPECT_EQ(first->stream, second->stream);
@@ -116,7 +123,7 @@ TEST(Open, SharedYesFilesUseOneStream) {
 TEST(Open, AppendFileWritesAtTheEnd) {
   Scratch_Dir dir;
   Write_File(dir / "log", "old\n");
-  File_Type file = nullptr;
+  File_Handle file = nullptr;
   Open(file, File_Mode::Append_File, dir / "log");
   Put_Line(file, "new");
   Close(file);
@@ -151,7 +158,7 @@ TEST(FullName, ResolvesWhatExistsAndAddsTheRestLexically) {
 TEST(Create, EmptyNameMakesATemporaryFileListedAtOnce) {
   Scratch_Dir dir;
   setenv("TMPDIR", dir.path().c_str(), 1);
-  File_Type file = nullptr;
+  File_Handle file = nullptr;
   Create(file, File_Mode::Out_File, "");
   unsetenv("TMPDIR");
   ASSERT_NE(Temp_Files_Head(), nullptr);

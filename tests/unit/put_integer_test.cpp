@@ -1,4 +1,6 @@
 // Integer fields: images in every form, and the line-length rules.
+#include "textio/put_integer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,6 +8,9 @@
 #include <vector>
 
 #include "layer_fixture.hpp"
+#include "textio/failure.hpp"
+#include "textio/put.hpp"
+#include "textio/put_integer_internal.hpp"
 
 namespace {
 

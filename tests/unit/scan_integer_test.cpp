@@ -34,7 +34,7 @@ Outcome Scan(const std::string& token) {
     const Integer value = textio::Scan_Integer(token.data(), cursor, token.size());
     return {false, value, cursor};
   } catch (const textio::Failure& failure) {
-    EXPECT_EQ(failure.kind(), textio::Error_Kind::CONSTRAINT_ERROR);
+    EXPECT_EQ(failure.Kind(), textio::Error_Kind::CONSTRAINT_ERROR);
     return {true, 0, 0};
   }
 }

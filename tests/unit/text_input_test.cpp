@@ -5,6 +5,11 @@
 #include <array>
 
 #include "layer_fixture.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
+#include "textio/get_integer.hpp"
+#include "textio/get_text.hpp"
+#include "textio/open_create.hpp"
 
 namespace {
 
@@ -14,7 +19,7 @@ using layer_test::Failure_Text;
 using layer_test::Raised;
 using test_support::Scratch_Dir;
 
-File_Type Open_Kind(const Scratch_Dir& dir, bool regular, const std::string& bytes) {
+File_Handle Open_Kind(const Scratch_Dir& dir, bool regular, const std::string& bytes) {
   return regular ? layer_test::Open_Regular(dir, bytes) : layer_test::Open_Pipe(bytes);
 }
 
@@ -32,7 +37,7 @@ TEST(EndOfFile, WhatRemainsDecides) {
   for (const Case& c : cases) {
     for (const bool regular : {true, false}) {
       Scratch_Dir dir;
-      File_Type file = Open_Kind(dir, regular, c.remaining);
+      File_Handle file = Open_Kind(dir, regular, c.remaining);
       const bool expected = regular ? c.regular_answer : c.pipe_answer;
       // Asking twice gives the same answer and loses nothing.
       EXPECT_EQ(End_Of_File(file), expected) << testing::PrintToString(c.remaining) << " regular=" << regular;
@@ -46,7 +51,7 @@ TEST(EndOfFile, WhatRemainsDecides) {
 
 TEST(EndOfFile, LookAheadLosesNoCharacter) {
   Scratch_Dir dir;
-  File_Type file = layer_test::Open_Regular(dir, "\nx\n\fy");
+  File_Handle file = layer_test::Open_Regular(dir, "\nx\n\fy");
   char c = 0;
   EXPECT_FALSE(End_Of_File(file));
   EXPECT_TRUE(file->before_lm);
@@ -66,7 +71,7 @@ TEST(EndOfFile, LookAheadLosesNoCharacter) {
 
 TEST(GetCharacter, PassesOverMarksAndCountsThem) {
   Scratch_Dir dir;
-  File_Type file = layer_test::Open_Regular(dir, "\n\n\f\ra");
+  File_Handle file = layer_test::Open_Regular(dir, "\n\n\f\ra");
   char c = 0;
   Get(file, c);
   EXPECT_EQ(c, '\r');
@@ -78,7 +83,7 @@ TEST(GetCharacter, PassesOverMarksAndCountsThem) {
   Close(file);
 
   // In a pipe a form feed is an ordinary character.
-  File_Type pipe = layer_test::Open_Pipe("\n\f");
+  File_Handle pipe = layer_test::Open_Pipe("\n\f");
   Get(pipe, c);
   EXPECT_EQ(c, '\f');
   Close(pipe);
@@ -107,7 +112,7 @@ TEST(GetLine, Cases) {
   };
   for (const Case& c : cases) {
     Scratch_Dir dir;
-    File_Type file = layer_test::Open_Regular(dir, c.input);
+    File_Handle file = layer_test::Open_Regular(dir, c.input);
     std::array<char, 80> buffer;
     for (const std::string& expected : c.lines) {
       buffer.fill(' ');
@@ -125,7 +130,7 @@ TEST(GetLine, Cases) {
 
 TEST(GetLine, CountersAndPageMarks) {
   Scratch_Dir dir;
-  File_Type file = layer_test::Open_Regular(dir, "ab\n\fcd\n");
+  File_Handle file = layer_test::Open_Regular(dir, "ab\n\fcd\n");
   std::array<char, 80> buffer;
   std::size_t last = 0;
   Get_Line(file, buffer, last);
@@ -137,7 +142,7 @@ TEST(GetLine, CountersAndPageMarks) {
   Close(file);
 
   // A pipe is not read past the line end: the form feed is the next line.
-  File_Type pipe = layer_test::Open_Pipe("ab\n\fcd\n");
+  File_Handle pipe = layer_test::Open_Pipe("ab\n\fcd\n");
   Get_Line(pipe, buffer, last);
   EXPECT_EQ(pipe->page, 1);
   Get_Line(pipe, buffer, last);
@@ -145,7 +150,7 @@ TEST(GetLine, CountersAndPageMarks) {
   Close(pipe);
 
   // A line mark and page mark left pending by End_Of_File end the line.
-  File_Type pending = layer_test::Open_Regular(dir, "\n\fx\n");
+  File_Handle pending = layer_test::Open_Regular(dir, "\n\fx\n");
   EXPECT_FALSE(End_Of_File(pending));
   Get_Line(pending, buffer, last);
   EXPECT_EQ(last, 0u);
@@ -190,14 +195,14 @@ TEST(Reading, ReadErrorsAreDeviceErrors) {
 
 TEST(Reading, RefusesAFileThatIsNotOpenOrIsForWriting) {
   Scratch_Dir dir;
-  File_Type none = nullptr;
-  File_Type output = nullptr;
+  File_Handle none = nullptr;
+  File_Handle output = nullptr;
   Create(output, File_Mode::Out_File, dir / "out");
   char c = 0;
   Integer n = 0;
   std::array<char, 4> buffer;
   std::size_t last = 0;
-  for (File_Type file : {none, output}) {
+  for (File_Handle file : {none, output}) {
     const std::string expected = file == nullptr ? Failure_Text(Error_Kind::STATUS_ERROR, "s-fileio:174")
                                                  : Failure_Text(Error_Kind::MODE_ERROR, "s-fileio:176");
     EXPECT_EQ(Raised([&] { End_Of_File(file); }), expected);

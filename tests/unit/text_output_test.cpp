@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "layer_fixture.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
 #include "textio/file_lists.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
+#include "textio/standard_files.hpp"
 
 namespace {
 
@@ -75,8 +80,8 @@ TEST(Writing, FailedWritesAreDeviceErrorsAndLeaveTheCounters) {
 
 TEST(Writing, RefusesAFileThatIsNotOpenOrIsForReading) {
   Scratch_Dir dir;
-  File_Type none = nullptr;
-  File_Type input = layer_test::Open_Regular(dir, "1\n");
+  File_Handle none = nullptr;
+  File_Handle input = layer_test::Open_Regular(dir, "1\n");
   const std::string status = Failure_Text(Error_Kind::STATUS_ERROR, "s-fileio:187");
   const std::string mode = Failure_Text(Error_Kind::MODE_ERROR, "s-fileio:189");
   EXPECT_EQ(Raised([&] { Put(none, "x"); }), status);
@@ -93,18 +98,18 @@ TEST(Writing, RefusesAFileThatIsNotOpenOrIsForReading) {
 TEST(Close, LineTermination) {
   struct Case {
     const char* what;
-    void (*write)(File_Type);
+    void (*write)(File_Handle);
     const char* bytes;
   };
   const Case cases[] = {
-      {"nothing written", [](File_Type) {}, "\n"},
-      {"partial line", [](File_Type f) { Put(f, "abc"); }, "abc\n"},
-      {"complete line", [](File_Type f) { Put_Line(f, "abc"); }, "abc\n"},
-      {"only a line end", [](File_Type f) { New_Line(f); }, "\n"},
+      {"nothing written", [](File_Handle) {}, "\n"},
+      {"partial line", [](File_Handle f) { Put(f, "abc"); }, "abc\n"},
+      {"complete line", [](File_Handle f) { Put_Line(f, "abc"); }, "abc\n"},
+      {"only a line end", [](File_Handle f) { New_Line(f); }, "\n"},
   };
   for (const Case& c : cases) {
     Scratch_Dir dir;
-    File_Type file = nullptr;
+    File_Handle file = nullptr;
     Create(file, File_Mode::Out_File, dir / "out");
     c.write(file);
     Close(file);
@@ -115,13 +120,13 @@ TEST(Close, LineTermination) {
 
 TEST(Close, InputFileGetsNothingWritten) {
   Scratch_Dir dir;
-  File_Type input = layer_test::Open_Regular(dir, "12");
+  File_Handle input = layer_test::Open_Regular(dir, "12");
   Close(input);
   EXPECT_EQ(input, nullptr);
 }
 
 TEST(Close, HostCloseFailureIsDeviceErrorAndTheFileIsClosedAllTheSame) {
-  File_Type file = nullptr;
+  File_Handle file = nullptr;
   Create(file, File_Mode::Out_File, "/dev/full");
   Put_Line(file, "rows that stay in the buffer");
   EXPECT_EQ(Open_Files_Head(), file);

@@ -1,0 +1,160 @@
+// The one view of a stdio stream's buffer that the layer takes. Reading a
+// byte that is already in the buffer, taking back the byte just read, and
+// copying a short block into room the buffer has are what getc and putc do
+// themselves; doing them here, inline, keeps the per-number path free of
+// calls. Everything else goes through the ordinary stdio calls.
+//
+// Only the GNU C library's stream layout is known. Built with
+// TEXTIO_PORTABLE_STDIO (or on another C library) the view sees an empty
+// buffer with no room, and every operation takes the portable call; a
+// build option makes CI run the whole test suite that way, so both
+// branches stay tried.
+//
+// The write room is refused on a line-buffered or unbuffered stream: such
+// a stream still shows room in its buffer, but a copy into it would skip
+// the flush its buffering promises (at a line end, or at once).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__GLIBC__) && !defined(TEXTIO_PORTABLE_STDIO)
+#include <stdio_ext.h>
+#define TEXTIO_STREAM_BUFFER_VIEW 1
+#else
+#define TEXTIO_STREAM_BUFFER_VIEW 0
+#endif
+
+namespace textio {
+
+class Stream_Buffer {
+ public:
+  explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
+
+  // The bytes read from the file and not yet taken: [Read_Begin, Read_End).
+  const char* Read_Begin() const noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    return stream_->_IO_read_ptr;
+#else
+    return nullptr;
+#endif
+  }
+  const char* Read_End() const noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    return stream_->_IO_read_end;
+#else
+    return nullptr;
+#endif
+  }
+
+  // Takes n of those bytes, as n reads would.
+  void Take(std::size_t n) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    stream_->_IO_read_ptr += n;
+#else
+    (void)n;
+#endif
+  }
+
+  // Gives back `c`, which must be the byte the last read returned, by
+  // stepping back over it; false when the buffer no longer holds it.
+  bool Step_Back(int c) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    if (stream_->_IO_read_ptr > stream_->_IO_read_base &&
+        static_cast<unsigned char>(stream_->_IO_read_ptr[-1]) == static_cast<unsigned char>(c)) {
+      --stream_->_IO_read_ptr;
+      return true;
+    }
+#else
+    (void)c;
+#endif
+    return false;
+  }
+
+  // Room for bytes to be written straight into the buffer; 0 when there is
+  // none or the stream's buffering forbids it.
+  std::size_t Write_Room() const noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    if ((stream_->_flags & (Unbuffered_Flag | Line_Buffered_Flag)) != 0) return 0;
+    if (stream_->_IO_write_ptr >= stream_->_IO_write_end) return 0;
+    return static_cast<std::size_t>(stream_->_IO_write_end - stream_->_IO_write_ptr);
+#else
+    return 0;
+#endif
+  }
+
+  // Copies `copied` bytes into the room (the caller has checked it holds
+  // them) and makes the first `kept` of them part of the stream.
+  void Store(const char* data, std::size_t copied, std::size_t kept) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    std::memcpy(stream_->_IO_write_ptr, data, copied);
+    stream_->_IO_write_ptr += kept;
+#else
+    (void)data;
+    (void)copied;
+    (void)kept;
+#endif
+  }
+
+ private:
+#if TEXTIO_STREAM_BUFFER_VIEW
+  // The C library's flag bits for a stream set to _IONBF and to _IOLBF.
+  static constexpr int Unbuffered_Flag = 0x0002;
+  static constexpr int Line_Buffered_Flag = 0x0200;
+#endif
+  std::FILE* stream_;
+};
+
+// The program has one thread: its streams need no stdio locking.
+inline void Use_Caller_Locking(std::FILE* stream) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+  __fsetlocking(stream, FSETLOCKING_BYCALLER);
+#else
+  (void)stream;
+#endif
+}
+
+// Whether the stream's error indicator is set.
+inline bool Stream_Error(std::FILE* stream) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+  return ferror_unlocked(stream) != 0;
+#else
+  return std::ferror(stream) != 0;
+#endif
+}
+
+// Pushes back the byte just read; false when the stream refuses it.
+inline bool Push_Back_Byte(int c, std::FILE* stream) noexcept {
+  return Stream_Buffer(stream).Step_Back(c) || std::ungetc(c, stream) != EOF;
+}
+
+// Writes the block; returns whether all of it was taken.
+inline bool Write_Bytes(const char* data, std::size_t length, std::FILE* stream) noexcept {
+  Stream_Buffer buffer(stream);
+  const std::size_t room = buffer.Write_Room();
+  if (room != 0 && room >= length) {
+    buffer.Store(data, length, length);
+    return true;
+  }
+#if TEXTIO_STREAM_BUFFER_VIEW
+  return fwrite_unlocked(data, 1, length, stream) == length;
+#else
+  return std::fwrite(data, 1, length, stream) == length;
+#endif
+}
+
+// The same for a block of at most Short_Block bytes whose source can be
+// read for Short_Block bytes: with that much room it is copied as one
+// fixed-size move, of which only `length` bytes become part of the stream.
+inline constexpr std::size_t Short_Block = 16;
+inline bool Write_Short_Bytes(const char* data, std::size_t length, std::FILE* stream) noexcept {
+  Stream_Buffer buffer(stream);
+  if (length <= Short_Block && buffer.Write_Room() >= Short_Block) {
+    buffer.Store(data, Short_Block, length);
+    return true;
+  }
+  return Write_Bytes(data, length, stream);
+}
+
+}  // namespace textio
