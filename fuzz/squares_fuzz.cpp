@@ -1,8 +1,11 @@
-// libFuzzer target: a whole input file through the squares table, twice:
-// as usual, and unbuffered, one byte at a time, which rules out the
-// reading shortcuts that need a whole token or two bytes in the buffer. Both must give the same rows and the same
-// failure, the output file must hold the heading and whole rows only, and nothing may crash, hang or draw a sanitizer
-// finding.
+// Fuzz target: a whole input file through the squares table, twice: as
+// usual, and unbuffered, one byte at a time, which rules out the reading
+// shortcuts that need a whole token or two bytes in the buffer. Both must
+// give the same rows and the same failure, the output file must hold the
+// heading and whole rows only, and nothing may crash, hang or draw a
+// sanitizer finding. Built for libFuzzer by the fuzz preset, and with the
+// plain main of replay_main.cpp into the ordinary tests, which run it over
+// the seed corpus.
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,14 +48,12 @@ std::string Run_Table(const std::string& input_name, const std::string& output_n
                       std::string& output) {
   textio::File_Handle input = nullptr;
   textio::File_Handle out = nullptr;
-  textio::Integer temp_num = 0;
-  textio::Integer square_num = 0;
   textio::Open(input, textio::File_Mode::In_File, input_name);
   if (unbuffered) std::setvbuf(input->stream, nullptr, _IONBF, 0);
   textio::Create(out, textio::File_Mode::Out_File, output_name);
   std::string failure;
   try {
-    squares::Squares_Table(input, out, temp_num, square_num);
+    squares::Squares_Table(input, out);
   } catch (const textio::Failure& raised) {
     failure = std::to_string(static_cast<int>(raised.Kind())) + ":" + std::string(raised.Message());
   }
@@ -69,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char pattern[] = "/tmp/squares-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     work_dir = pattern;
+    std::atexit([] {
+      std::remove((work_dir + "/in").c_str());
+      std::remove((work_dir + "/out").c_str());
+      rmdir(work_dir.c_str());
+    });
     textio::Start_Standard_Files();
   }
   const std::string input_name = work_dir + "/in";

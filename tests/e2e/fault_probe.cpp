@@ -2,8 +2,9 @@
 // body that faults for real, chosen by its first argument: "access" (an
 // invalid memory access), "recursion" (unbounded recursion), "divide" (an
 // integer division by zero), "nested" (an invalid access after the output
-// file's stream was made unusable, so that the clean-up faults in turn) or
-// "none". Before faulting it leaves a partial
+// file's stream was made unusable, so that the clean-up faults in turn),
+// "cleanup_fails" (no fault: the body returns with a file on /dev/full
+// still open, whose close in the final clean-up fails) or "none". Before faulting it leaves a partial
 // line on standard output and in an output file, so the tests can see the
 // final clean-up run.
 #include <cstring>
@@ -44,6 +45,11 @@ void Body() {
   textio::Create(output, textio::File_Mode::Out_File, "probe.txt");
   textio::Put(output, "partial");
   textio::Put("x");
+  if (mode == "cleanup_fails") {
+    textio::File_Handle full = nullptr;
+    textio::Create(full, textio::File_Mode::Out_File, "/dev/full");
+    textio::Put_Line(full, "rows that stay in the buffer");
+  }
   if (mode == "nested") output->stream = reinterpret_cast<std::FILE*>(8);
   if (mode == "access" || mode == "nested") Invalid_Access();
   if (mode == "divide") Divide_By_Zero();

@@ -1,5 +1,6 @@
 // End-to-end: host faults caused for real end the run through the clean-up
-// and the report, like any other failure.
+// and the report, like any other failure; and so does a final clean-up
+// that fails after the body returned.
 #include <gtest/gtest.h>
 
 #include "e2e_helpers.hpp"
@@ -13,6 +14,7 @@ using test_support::Scratch_Dir;
 
 struct Fault_Case {
   const char* mode;
+  bool real_fault;  // the sanitizers take these for themselves
   std::string printed_name;
   std::string message;
   int exit_status;
@@ -25,10 +27,10 @@ void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.mode; }
 class Fault : public ::testing::TestWithParam<Fault_Case> {};
 
 TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
-#ifdef SQUARES_SANITIZED
-  GTEST_SKIP() << "the sanitizers take these faults for themselves";
-#endif
   const Fault_Case& c = GetParam();
+#ifdef SQUARES_SANITIZED
+  if (c.real_fault) GTEST_SKIP() << "the sanitizers take these faults for themselves";
+#endif
   Scratch_Dir dir;
   Run_Options options;
   options.directory = dir.path();
@@ -42,14 +44,19 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Real, Fault,
-    ::testing::Values(Fault_Case{"none", "", "", 0, "x\n", "partial\n"},
-                      Fault_Case{"access", "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION", 1, "x\n", "partial\n"},
-                      Fault_Case{"recursion", "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1, "x\n",
+    ::testing::Values(Fault_Case{"none", false, "", "", 0, "x\n", "partial\n"},
+                      Fault_Case{"access", true, "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION", 1, "x\n", "partial\n"},
+                      Fault_Case{"recursion", true, "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1,
+                                 "x\n", "partial\n"},
+                      Fault_Case{"divide", true, "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n",
                                  "partial\n"},
-                      Fault_Case{"divide", "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n", "partial\n"},
                       // A fault inside the clean-up ends the process there: no report, no
                       // further closing, exit status 1.
-                      Fault_Case{"nested", "", "", 1, "x", ""}),
+                      Fault_Case{"nested", true, "", "", 1, "x", ""},
+                      // A run that completes but whose final clean-up cannot close a file:
+                      // the clean-up stops there (nothing after it is closed or ended by
+                      // the program) and the run fails with the close's failure.
+                      Fault_Case{"cleanup_fails", false, "PROGRAM_ERROR", "s-fileio:272", 1, "x", "partial"}),
     [](const auto& param_info) { return std::string(param_info.param.mode); });
 
 }  // namespace

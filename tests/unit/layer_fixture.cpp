@@ -1,4 +1,5 @@
-// Test helpers for the text-file layer.
+// Test helpers for the text-file layer: inputs made in a scratch directory
+// or fed through a pipe, and streams over cookies that record or fail.
 #include "layer_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,12 @@ Failing_Input::Failing_Input(std::string before_error, bool regular) : bytes(std
 
 Failing_Input::~Failing_Input() { std::fclose(record.stream); }
 
-Recorded_Output::Recorded_Output() {
+Recorded_Output::Recorded_Output(std::size_t buffer_size, int buffering) : buffer(buffer_size) {
   Start_Layer();
   cookie_io_functions_t functions{};
   functions.write = Record_Write;
   std::FILE* stream = fopencookie(this, "w", functions);
-  std::setvbuf(stream, nullptr, _IONBF, 0);
+  std::setvbuf(stream, buffer_size == 0 ? nullptr : buffer.data(), buffering, buffer_size);
   record = textio::Initial_Record(stream, "recorded", textio::File_Mode::Out_File);
   file = &record;
 }

@@ -23,14 +23,16 @@ textio::File_Handle Open_Pipe(const std::string& bytes);
 void Close_Quietly(textio::File_Handle& file);
 
 // A record over a stream that keeps every write call it receives, for
-// tests that care how many pieces a text reaches the stream in.
+// tests that care how many pieces a text reaches the stream in. Unbuffered
+// unless given a buffer size and a stdio buffering mode.
 struct Recorded_Output {
   std::vector<std::string> writes;
   textio::Text_File record{};
   textio::File_Handle file = nullptr;
   bool fail_writes = false;
+  std::vector<char> buffer;
 
-  Recorded_Output();
+  explicit Recorded_Output(std::size_t buffer_size = 0, int buffering = _IONBF);
   ~Recorded_Output();
   Recorded_Output(const Recorded_Output&) = delete;
   Recorded_Output& operator=(const Recorded_Output&) = delete;

@@ -93,6 +93,31 @@ TEST(PutInteger, FieldIsOnePutAndDefaultsAreReadAtEachCall) {
   EXPECT_EQ(Raised([&] { Put(out.file, 1, 1, 17); }), Failure_Text(Error_Kind::CONSTRAINT_ERROR, ""));
 }
 
+// A short field is copied into the stream's buffer as one fixed 16-byte
+// block when 16 bytes of room are left. At every room near that edge the
+// stream must receive exactly the row, and a line-buffered stream, which
+// shows room too, must still get each line when it ends.
+TEST(PutInteger, EveryRoomLeftAtTheBufferEdge) {
+  constexpr std::size_t Size = 64;
+  for (std::size_t filled = Size - 24; filled <= Size; ++filled) {
+    Recorded_Output out(Size, _IOFBF);
+    const std::string before(filled, 'a');
+    Put(out.file, before);
+    Put(out.file, 7, 6);
+    Put(out.file, -2147483648, 12);
+    New_Line(out.file);
+    std::fflush(out.record.stream);
+    EXPECT_EQ(out.All(), before + "     7 -2147483648\n") << filled;
+  }
+  // Switched to line buffering after a first write, the stream keeps the
+  // room its full buffer had.
+  Recorded_Output lines(Size, _IOFBF);
+  Put(lines.file, 7, 6);
+  std::setvbuf(lines.record.stream, nullptr, _IOLBF, 0);
+  Put_Line(lines.file, "xyz");
+  EXPECT_EQ(lines.All(), "     7xyz\n");
+}
+
 TEST(PutInteger, BoundedLineLength) {
   Recorded_Output out;
   out.record.line_length = 10;

@@ -209,9 +209,17 @@ Outcome Model(const std::string& t) {
   return Value(static_cast<std::int64_t>(value), i + 1);
 }
 
-TEST(ScanInteger, ModelAgreesWithTheEdgeCases) {
-  for (const std::string token : {"16#F_f#", "1E0_3", "16:FF#", "16##", "1##", "-2#1#E31", "1E+", "  5"}) {
-    EXPECT_EQ(Model(token), Scan(token)) << token;
+// The model is only worth comparing with if it is right where the grammar
+// is subtle: both must give these.
+TEST(ScanInteger, ModelAndCodeOnTheSubtleCases) {
+  const std::pair<std::string, Outcome> cases[] = {
+      {"16#F_f#", Value(255, 8)}, {"1E0_3", Value(1000, 6)}, {"16:FF#", Value(16, 3)},
+      {"16##", Value(16, 3)},     {"1##", Fails()},          {"-2#1#E31", Value(-2147483648LL, 9)},
+      {"1E+", Value(1, 2)},       {"  5", Value(5, 4)},
+  };
+  for (const auto& [token, expected] : cases) {
+    EXPECT_EQ(Model(token), expected) << token;
+    EXPECT_EQ(Scan(token), expected) << token;
   }
 }
 

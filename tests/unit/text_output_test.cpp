@@ -121,8 +121,10 @@ TEST(Close, LineTermination) {
 TEST(Close, InputFileGetsNothingWritten) {
   Scratch_Dir dir;
   File_Handle input = layer_test::Open_Regular(dir, "12");
+  const std::string name(input->Name());
   Close(input);
   EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(Read_File(name), "12");
 }
 
 TEST(Close, HostCloseFailureIsDeviceErrorAndTheFileIsClosedAllTheSame) {
