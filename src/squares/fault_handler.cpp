@@ -35,7 +35,7 @@ namespace {
 // down at once than the gap's last page: 64 KiB more are counted as the
 // stack's too, so such a frame is still reported as a stack overflow.
 constexpr std::uintptr_t Page_Size = 4096;
-constexpr std::uintptr_t Large_Frame_Reach = 64 * 1024;
+constexpr std::uintptr_t Large_Frame_Reach = std::uintptr_t{64} * 1024;
 constexpr std::uintptr_t Guard_Gap = 256 * Page_Size + Large_Frame_Reach;
 // Room for the clean-up and the report, which run on this stack.
 constexpr std::size_t Alternate_Stack_Size = std::size_t{256} * 1024;

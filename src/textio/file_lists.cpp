@@ -1,4 +1,6 @@
-// Open_Files and Temp_Files.
+// The two lists: Open_Files chained through the records themselves, so that
+// opening and closing never allocate for it, and Temp_Files as entries that
+// carry their name in the same block.
 #include "textio/file_lists.hpp"
 
 #include <cstddef>

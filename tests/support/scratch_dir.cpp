@@ -1,4 +1,6 @@
-// Scratch directories and whole-file helpers for tests.
+// Scratch directories are made under the system temporary directory and
+// removed whole, their permissions restored first so that a test that made
+// something unreadable cannot leave it behind.
 #include "scratch_dir.hpp"
 
 #include <sys/stat.h>
