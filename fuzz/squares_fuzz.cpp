@@ -1,8 +1,9 @@
-// Fuzz target: a whole input file through the squares table, twice: as
-// usual, and unbuffered, one byte at a time, which rules out the reading
-// shortcuts that need a whole token or two bytes in the buffer. Both must
-// give the same rows and the same failure, the output file must hold the
-// heading and whole rows only, and nothing may crash, hang or draw a
+// Fuzz target: a whole input file through the squares table three times:
+// with the files' usual buffers, with small buffers whose edges fall
+// inside tokens, separator runs and rows, and with no buffers at all, the
+// input read one byte at a time, which rules out every shortcut. All three
+// must give the same rows and the same failure, the output file must hold
+// the heading and whole rows only, and nothing may crash, hang or draw a
 // sanitizer finding. Built for libFuzzer by the fuzz preset, and with the
 // plain main of replay_main.cpp into the ordinary tests, which run it over
 // the seed corpus.
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "squares/squares_table.hpp"
 #include "textio/close.hpp"
@@ -40,17 +42,33 @@ std::string Read_All(const std::string& name) {
   return bytes;
 }
 
+// How the two files are buffered in one run: as the program has them, in
+// small buffers whose edges fall inside tokens, separator runs and rows,
+// or not at all, so that no shortcut can apply.
+struct Buffering {
+  int mode;                 // _IOFBF or _IONBF; -1 keeps the default
+  std::size_t input_size;   // for _IOFBF
+  std::size_t output_size;  // for _IOFBF
+};
+
+void Set_Buffering(std::FILE* stream, int mode, std::size_t size, std::vector<char>& storage) {
+  if (mode < 0) return;
+  storage.assign(size, 0);
+  std::setvbuf(stream, mode == _IOFBF ? storage.data() : nullptr, mode, mode == _IOFBF ? size : 0);
+}
+
 // Runs the table over the input file; returns the output file's bytes and
-// the failure that ended it ("" for a complete table). With
-// `unbuffered` the input is read one byte at a time, so the shortcuts
-// that need more than one byte in the stdio buffer cannot apply.
-std::string Run_Table(const std::string& input_name, const std::string& output_name, bool unbuffered,
+// the failure that ended it ("" for a complete table).
+std::string Run_Table(const std::string& input_name, const std::string& output_name, Buffering buffering,
                       std::string& output) {
   textio::File_Handle input = nullptr;
   textio::File_Handle out = nullptr;
+  std::vector<char> input_buffer;
+  std::vector<char> output_buffer;
   textio::Open(input, textio::File_Mode::In_File, input_name);
-  if (unbuffered) std::setvbuf(input->stream, nullptr, _IONBF, 0);
+  Set_Buffering(input->stream, buffering.mode, buffering.input_size, input_buffer);
   textio::Create(out, textio::File_Mode::Out_File, output_name);
+  Set_Buffering(out->stream, buffering.mode, buffering.output_size, output_buffer);
   std::string failure;
   try {
     squares::Squares_Table(input, out);
@@ -84,12 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, in);
   std::fclose(in);
 
+  // The small buffers' sizes come from the input's first bytes, so the
+  // fuzzer steers where their edges fall.
+  const std::size_t input_size = 2 + (size > 0 ? data[0] % 48 : 0);
+  const std::size_t output_size = 2 + (size > 1 ? data[1] % 64 : 0);
   std::string usual;
+  std::string small;
   std::string slow;
-  const std::string usual_failure = Run_Table(input_name, output_name, false, usual);
-  const std::string slow_failure = Run_Table(input_name, output_name, true, slow);
+  const std::string usual_failure = Run_Table(input_name, output_name, {-1, 0, 0}, usual);
+  const std::string small_failure = Run_Table(input_name, output_name, {_IOFBF, input_size, output_size}, small);
+  const std::string slow_failure = Run_Table(input_name, output_name, {_IONBF, 0, 0}, slow);
   // The shortcuts must change nothing: the same rows, the same failure.
   if (usual != slow || usual_failure != slow_failure) std::abort();
+  if (small != slow || small_failure != slow_failure) std::abort();
   // The heading is 20 bytes and every row 19: no partial row, ever.
   if (usual.size() < 20 || (usual.size() - 20) % 19 != 0) std::abort();
   return 0;

@@ -11,6 +11,7 @@
 #include "textio/get_text.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer.hpp"
+#include "textio/put_row.hpp"
 
 namespace squares {
 
@@ -18,16 +19,15 @@ using namespace textio;
 
 void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
   Put_Line(output_file, " Number      Square");
-  while (!End_Of_File(input_file)) {
-    Integer temp_num = 0;
-    Get(input_file, temp_num);
+  Integer temp_num = 0;
+  // While not End_Of_File (input_file): Get (input_file, temp_num).
+  while (Get_Unless_End_Of_File(input_file, temp_num)) {
     // Exact in 64 bits: the check comes before any byte of the row.
     const std::int64_t square = std::int64_t{temp_num} * temp_num;
     if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);
     const auto square_num = static_cast<Integer>(square);
-    Put(output_file, temp_num, 6);
-    Put(output_file, square_num, 12);
-    New_Line(output_file);
+    // Put (temp_num, width 6), Put (square_num, width 12), New_Line.
+    Put_Row(output_file, temp_num, 6, square_num, 12);
   }
   Close(input_file);
   Close(output_file);

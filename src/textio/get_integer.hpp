@@ -14,4 +14,9 @@ inline constexpr std::size_t Token_Buffer_Length = 255;
 
 void Get(File_Handle file, Integer& item);
 
+// End_Of_File (file), and when it is false, Get (file, item): true when a
+// number was read. Exactly the two calls, with one look at the buffer
+// where it holds what decides them.
+bool Get_Unless_End_Of_File(File_Handle file, Integer& item);
+
 }  // namespace textio

@@ -84,17 +84,31 @@ class Stream_Buffer {
 #endif
   }
 
-  // Copies `copied` bytes into the room (the caller has checked it holds
-  // them) and makes the first `kept` of them part of the stream.
-  void Store(const char* data, std::size_t copied, std::size_t kept) noexcept {
+  // Where the room begins. Bytes written there belong to the stream only
+  // once committed.
+  char* Room_Begin() const noexcept {
 #if TEXTIO_STREAM_BUFFER_VIEW
-    std::memcpy(stream_->_IO_write_ptr, data, copied);
-    stream_->_IO_write_ptr += kept;
+    return stream_->_IO_write_ptr;
 #else
-    (void)data;
-    (void)copied;
-    (void)kept;
+    return nullptr;
 #endif
+  }
+
+  // Makes the first n bytes of the room part of the stream (the caller has
+  // checked the room holds them).
+  void Commit(std::size_t n) noexcept {
+#if TEXTIO_STREAM_BUFFER_VIEW
+    stream_->_IO_write_ptr += n;
+#else
+    (void)n;
+#endif
+  }
+
+  // Copies `copied` bytes into the room and commits the first `kept`.
+  void Store(const char* data, std::size_t copied, std::size_t kept) noexcept {
+    if (copied == 0) return;
+    std::memcpy(Room_Begin(), data, copied);
+    Commit(kept);
   }
 
  private:

@@ -82,11 +82,12 @@ inline bool Is_Page_Mark(int c, const Text_File& file) noexcept { return c == Pa
 
 // Counters never go past Count_Last: a file with more lines or longer lines
 // than that keeps working, its counter simply stays at the top.
-inline void Advance(Count& counter, Count by = 1) noexcept {
+inline void Advance(Count& counter, Count by) noexcept {
   // Both are at most 2^31 - 1, so the unsigned sum cannot wrap.
   const std::uint32_t sum = static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by);
   counter = sum < static_cast<std::uint32_t>(Count_Last) ? static_cast<Count>(sum) : Count_Last;
 }
+inline void Advance(Count& counter) noexcept { counter += counter != Count_Last ? 1 : 0; }
 
 // A length as a Count, held at Count_Last.
 inline Count To_Count(std::size_t length) noexcept {
@@ -94,9 +95,10 @@ inline Count To_Count(std::size_t length) noexcept {
 }
 
 // A page mark passed: the next page, from its first line.
-inline void Count_Page_Mark(Text_File& file) noexcept {
-  Advance(file.page);
-  file.line = 1;
+inline void Count_Page_Mark(Count& page, Count& line) noexcept {
+  Advance(page);
+  line = 1;
 }
+inline void Count_Page_Mark(Text_File& file) noexcept { Count_Page_Mark(file.page, file.line); }
 
 }  // namespace textio

@@ -54,13 +54,16 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   int out_pipe[2] = {-1, -1};
   const bool out_is_pipe = options.close_stdout_pipe || options.stdout_pipe;
   if (out_is_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  // A reader that has gone is one that was never there: closed before the
+  // child starts, so its very first write already finds no reader.
+  if (options.close_stdout_pipe) close(out_pipe[0]);
   Child_Streams streams{-1, -1, -1, {}};
   streams.in =
       in_is_pipe ? in_pipe[0] : open((options.stdin_path.empty() ? in_path : options.stdin_path).c_str(), O_RDONLY);
   streams.out = out_is_pipe ? out_pipe[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   streams.err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in_is_pipe) streams.to_close.push_back(in_pipe[1]);
-  if (out_is_pipe) streams.to_close.push_back(out_pipe[0]);
+  if (options.stdout_pipe) streams.to_close.push_back(out_pipe[0]);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -77,7 +80,6 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   if (!out_is_pipe) close(streams.out);
   close(streams.err);
 
-  if (options.close_stdout_pipe) close(out_pipe[0]);
   if (out_is_pipe) close(out_pipe[1]);
   if (options.stdout_pipe) fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
   if (in_is_pipe) {

@@ -126,18 +126,34 @@ TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
 
 namespace {
 
+// How a transcript reads the file: the step-by-step way (unbuffered, so
+// the stream holds one byte at a time and no shortcut can apply), and with
+// the usual buffer through End_Of_File and Get, or through the one step
+// that does both.
+enum class Reading { Step_By_Step, Buffered, Buffered_In_One_Step };
+
 // Reads every number of `input` and writes down what each Get gave, and
 // where the file stood after it. After a failure one character is taken,
 // so that a token that was not consumed cannot stop the walk.
-std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool unbuffered) {
+std::string Transcript(const Scratch_Dir& dir, const std::string& input, Reading reading) {
   File_Handle file = layer_test::Open_Regular(dir, input);
-  if (unbuffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+  if (reading == Reading::Step_By_Step) std::setvbuf(file->stream, nullptr, _IONBF, 0);
   std::string transcript;
-  while (!End_Of_File(file)) {
+  for (;;) {
     Integer item = 0;
-    const std::string raised = Raised([&] { Get(file, item); });
-    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->line) + ":" +
-                  std::to_string(file->col) + "\n";
+    bool more = true;
+    const std::string raised = Raised([&] {
+      if (reading == Reading::Buffered_In_One_Step) {
+        more = Get_Unless_End_Of_File(file, item);
+      } else if (End_Of_File(file)) {
+        more = false;
+      } else {
+        Get(file, item);
+      }
+    });
+    if (!more) break;
+    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->page) + ":" +
+                  std::to_string(file->line) + ":" + std::to_string(file->col) + "\n";
     if (raised == End_Error) break;
     if (!raised.empty()) {
       char c = 0;
@@ -148,25 +164,54 @@ std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool un
   return transcript;
 }
 
+// Returns the step-by-step transcript, which the other two must equal.
+std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input, const std::string& what) {
+  const std::string step_by_step = Transcript(dir, input, Reading::Step_By_Step);
+  EXPECT_EQ(Transcript(dir, input, Reading::Buffered), step_by_step) << what;
+  EXPECT_EQ(Transcript(dir, input, Reading::Buffered_In_One_Step), step_by_step) << what;
+  return step_by_step;
+}
+
+const char* const Pieces[] = {
+    "7",    "-12",   "+5",    "123456789", "1234567890", "-2147483648", "1_000",      "16#FF#",
+    "1E3",  "1e",    "12abc", "x",         "_1",         "2147483648",  "007",        "-",
+    "9#",   "1:",    "3E+",   "46340",     "000000000",  "99999",       "1__0",       "16:FF#",
+    "1E-3", "1_2_3", "12_",   "2#1_0#E1",  "-16#b_5e#",  "1_23456789",  "1_234567890"};
+
 TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
-  // Unbuffered, the stream holds one byte at a time, so no token is ever
-  // wholly in the buffer and End_Of_File never sees two bytes ahead: every
-  // number goes the general way. With the usual buffer most take the
-  // shortcuts. Both must read the same numbers and fail the same way.
-  const char* const pieces[] = {"7",   "-12", "+5",    "123456789", "1234567890", "-2147483648", "1_000", "16#FF#",
-                                "1E3", "1e",  "12abc", "x",         "_1",         "2147483648",  "007",   "-",
-                                "9#",  "1:",  "3E+",   "46340",     "000000000",  "99999"};
-  const char* const separators[] = {" ", "  ", "\t", "\n", "\n\n", "\f", " \n", ""};
+  // With the usual buffer most numbers take the shortcuts; step by step
+  // none can. All three readings must give the same numbers, the same
+  // failures and the same counters.
+  const char* const separators[] = {" ", "  ", "\t", "\n", "\n\n", "\f", " \n", "", " \t \t  ", "\n \f\t", "\n\f"};
   std::mt19937 rng(7);
   std::string input;
   for (int k = 0; k < 3000; ++k) {
-    input += pieces[rng() % std::size(pieces)];
+    input += Pieces[rng() % std::size(Pieces)];
     input += separators[rng() % std::size(separators)];
   }
   Scratch_Dir dir;
-  const std::string usual = Transcript(dir, input, false);
-  EXPECT_EQ(usual, Transcript(dir, input, true));
-  EXPECT_GT(std::count(usual.begin(), usual.end(), '\n'), 2000);
+  const std::string transcript = Expect_Same_Reading(dir, input, "random pieces");
+  EXPECT_GT(std::count(transcript.begin(), transcript.end(), '\n'), 2000);
+}
+
+// Every piece, and runs of separators with line and page marks, placed so
+// that they straddle the end of the first 4096-byte buffer at each offset.
+TEST(GetIntegerBuffering, TheSameAcrossTheBufferEdge) {
+  constexpr std::size_t Buffer_Edge = 4096;
+  std::vector<std::string> straddling(std::begin(Pieces), std::end(Pieces));
+  for (const char* run : {"   \t\t  ", "\n\n\n", "\n\f", " \n \f \n", "\f\f"})
+    straddling.push_back(std::string("5") + run + "6");
+  Scratch_Dir dir;
+  for (const std::string& piece : straddling) {
+    for (std::size_t offset = 1; offset <= piece.size() + 2; ++offset) {
+      // Filler of whole lines up to just before the edge, then the piece.
+      std::string input;
+      while (input.size() + 8 < Buffer_Edge - offset) input += "1234567\n";
+      input += std::string(Buffer_Edge - offset - input.size() - 1, ' ') + "\n";
+      input += piece + "\n" + piece + "\n";
+      Expect_Same_Reading(dir, input, piece + " at " + std::to_string(offset));
+    }
+  }
 }
 
 }  // namespace

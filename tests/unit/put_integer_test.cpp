@@ -11,6 +11,7 @@
 #include "textio/failure.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer_internal.hpp"
+#include "textio/put_row.hpp"
 
 namespace {
 
@@ -116,6 +117,52 @@ TEST(PutInteger, EveryRoomLeftAtTheBufferEdge) {
   std::setvbuf(lines.record.stream, nullptr, _IOLBF, 0);
   Put_Line(lines.file, "xyz");
   EXPECT_EQ(lines.All(), "     7xyz\n");
+}
+
+// The row writer against the three calls it stands for: the same bytes,
+// the same counters, at every room the buffer has left near the row's
+// size, for rows that fit their widths and rows whose fields grow, with
+// lines bounded and with another default base.
+TEST(PutRow, TheSameAsItsThreeCalls) {
+  constexpr std::size_t Size = 64;
+  struct Row {
+    Integer first;
+    Field first_width;
+    Integer second;
+    Field second_width;
+  };
+  const Row rows[] = {{7, 6, 49, 12},          {-46340, 6, 2147395600, 12},
+                      {0, 6, 0, 12},           {123456, 6, -1, 12},
+                      {-2147483648, 6, 5, 12}, {1, 1, 2, 1},
+                      {12, 0, 34, 0},          {5, 20, 6, 11}};
+  for (const Row& row : rows) {
+    for (const int line_length : {0, 30}) {
+      for (const Number_Base base : {10, 16}) {
+        for (std::size_t filled = Size - 40; filled <= Size; ++filled) {
+          Recorded_Output one_step(Size, _IOFBF);
+          Recorded_Output three_calls;  // unbuffered: no shortcut can apply
+          const std::string before(filled, 'a');
+          Default_Base = base;
+          for (Recorded_Output* out : {&one_step, &three_calls}) {
+            out->record.line_length = line_length;
+            Put(out->file, before);
+            out->record.col = 1;  // as at the start of a line, whatever was written
+          }
+          for (int k = 0; k < 2; ++k) {
+            Put_Row(one_step.file, row.first, row.first_width, row.second, row.second_width);
+            Put(three_calls.file, row.first, row.first_width);
+            Put(three_calls.file, row.second, row.second_width);
+            New_Line(three_calls.file);
+          }
+          Default_Base = 10;
+          std::fflush(one_step.record.stream);
+          EXPECT_EQ(one_step.All(), three_calls.All()) << row.first << " " << filled;
+          EXPECT_EQ(one_step.record.line, three_calls.record.line);
+          EXPECT_EQ(one_step.record.col, three_calls.record.col);
+        }
+      }
+    }
+  }
 }
 
 TEST(PutInteger, BoundedLineLength) {
