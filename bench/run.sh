@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds squares and the baselines with the bench preset and compares them
-# on 1 and 10 million numbers. Usage: bench/run.sh [runs]  (default 7)
+# Builds squares and the baselines with the bench preset, compares them on
+# 1 and 10 million numbers, then counts squares' instructions per number on
+# each input shape and at start-up. Usage: bench/run.sh [runs]  (default 7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-tools.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-exec python3 bench/compare.py --build build/bench --runs "${1:-7}"
+python3 bench/compare.py --build build/bench --runs "${1:-7}"
+echo
+python3 bench/shapes.py --squares build/bench/squares

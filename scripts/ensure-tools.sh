@@ -23,6 +23,8 @@ have_file /usr/bin/time || need+=(time)
 have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
 have_cmd man || need+=(man-db)
 have_cmd python3 || need+=(python3)
+have_cmd shellcheck || need+=(shellcheck)
+have_cmd lintian || need+=(lintian)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

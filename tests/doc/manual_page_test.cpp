@@ -47,7 +47,7 @@ Report_Set Reports_In_Tables() {
 }
 
 Report_Set Reports_In_Manual_Page() {
-  const std::string page = Read(fs::path(SOURCE_DIR) / "doc" / "squares.1");
+  const std::string page = Read(MANUAL_PAGE);
   const auto start = page.find(".SH DIAGNOSTICS");
   const auto end = page.find("\n.SH ", start + 1);
   std::istringstream section(page.substr(start, end - start));
@@ -104,6 +104,17 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
     EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
   for (const std::string& report : documented) EXPECT_TRUE(expected.count(report)) << "cannot be raised: " << report;
   EXPECT_GT(expected.size(), 25u);
+}
+
+// The version is the project's everywhere a user reads it: the manual
+// page's header and the newest entry of the change log.
+TEST(Version, OneNumberEverywhere) {
+  const std::string page = Read(MANUAL_PAGE);
+  EXPECT_NE(page.find("\"squares " PROJECT_VERSION "\""), std::string::npos) << page.substr(0, 80);
+  const std::string changes = Read(fs::path(SOURCE_DIR) / "CHANGELOG.md");
+  const auto newest = changes.find("\n## ");
+  ASSERT_NE(newest, std::string::npos);
+  EXPECT_EQ(changes.substr(newest + 4, std::string(PROJECT_VERSION).size() + 1), PROJECT_VERSION " ");
 }
 
 }  // namespace
