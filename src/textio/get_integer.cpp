@@ -1,18 +1,21 @@
-// Gathering a number token and converting it. This is the per-number path:
-// it reads byte by byte from the stream's buffer, pushes back at most one
+// Integer Get: passing over separators, gathering a token and converting
+// it. The step-by-step path reads byte by byte, pushes back at most one
 // byte (the one that ends the token, so that the next read sees it), and
-// keeps the token in a fixed local buffer.
+// keeps the token in a fixed local buffer. The shortcuts take the same
+// decisions on what the stream's buffer already holds: End_Of_File and the
+// separators in one pass, a plain decimal converted where it lies, any
+// other token converted in place when the buffer holds all of it.
 #include "textio/get_integer.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "textio/buffered_token.hpp"
 #include "textio/byte_stream.hpp"
 #include "textio/char_classes.hpp"
 #include "textio/get_text.hpp"
 #include "textio/messages.hpp"
+#include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
 #include "textio/stream_buffer.hpp"
 
@@ -107,97 +110,6 @@ void Load_Skip(File_Handle file) {
   file->col -= 1;
 }
 
-// How many of the eight bytes in `word` (the first in its lowest byte) are
-// decimal digits before the first that is not; 8 when all are. A byte
-// below '0' sets its top bit in the subtraction and one above '9' in the
-// addition; carries and borrows only ever start at such a byte and run
-// towards later bytes, so the first flagged byte is exact.
-int Leading_Digit_Count(std::uint64_t word) noexcept {
-  constexpr std::uint64_t Ones = 0x0101'0101'0101'0101u;
-  const std::uint64_t flagged = ((word + 0x46 * Ones) | (word - 0x30 * Ones)) & (0x80 * Ones);
-  return flagged == 0 ? 8 : std::countr_zero(flagged) / 8;
-}
-
-// The value of the first `count` (1 to 8) digits of `word`: the digits are
-// moved to its top so that the missing ones read as leading zeros, then
-// combined in pairs, fours and eights by multiplication.
-std::uint32_t Digits_Value(std::uint64_t word, int count) noexcept {
-  constexpr std::uint64_t Ones = 0x0101'0101'0101'0101u;
-  std::uint64_t digits = (word - 0x30 * Ones) << (8 * (8 - count));
-  digits = digits * 10 + (digits >> 8);
-  const std::uint64_t pairs_even = digits & 0x0000'00FF'0000'00FFu;
-  const std::uint64_t pairs_odd = (digits >> 16) & 0x0000'00FF'0000'00FFu;
-  return static_cast<std::uint32_t>(
-      (pairs_even * (100 + (std::uint64_t{1000000} << 32)) + pairs_odd * (1 + (std::uint64_t{10000} << 32))) >> 32);
-}
-
-// Decimal digits with single underscores between them, from `digits`
-// (which holds a digit) in [digits, end), at most nine of them: where they
-// end, with their value; null for anything else, and when they may go on
-// past `end`. An underscore that no digit follows is left to the general
-// path, which gathers it and fails.
-const char* Underscored_Digits_End(const char* next, const char* const end, std::uint32_t& value) noexcept {
-  value = 0;
-  int count = 0;
-  auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
-  for (;;) {
-    value = value * 10 + digit;
-    if (++count > 9 || ++next == end) return nullptr;
-    const bool underscore = *next == '_';
-    if (underscore && ++next == end) return nullptr;
-    digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
-    if (digit > 9) return underscore ? nullptr : next;
-  }
-}
-
-// The usual number, an optional sign and at most nine decimal digits
-// (single underscores between them allowed), in [next, end): the end of
-// its literal, or null when the bytes there are anything else (a longer
-// numeral, a based part, an exponent) or may go on past `end`. Where it succeeds, the general path
-// would gather exactly these bytes and convert them to the same value.
-[[gnu::always_inline]] inline const char* Parse_Plain_Decimal(const char* next, const char* const end,
-                                                              Integer& item) noexcept {
-  if (next == end) return nullptr;
-  const bool minus = *next == '-';
-  if (*next == '-' || *next == '+') ++next;
-  const char* const digits = next;
-  std::uint32_t value = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at once when the buffer has them, and the digits end
-    // among them: the common case of a number of up to seven digits.
-    if (end - digits >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, digits, sizeof word);
-      const int count = Leading_Digit_Count(word);
-      if (count == 0) return nullptr;
-      if (count < 8) {
-        value = Digits_Value(word, count);
-        next = digits + count;
-      }
-    }
-  }
-  if (next == digits) {
-    // Ten digits at the most are looked at: a tenth means the long way.
-    const char* const limit = end - digits > 10 ? digits + 10 : end;
-    for (; next != limit; ++next) {
-      const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
-      if (digit > 9) break;
-      value = value * 10 + digit;
-    }
-    const auto count = next - digits;
-    if (count == 0 || count > 9 || next == end) return nullptr;
-  }
-  char after = *next;
-  if (after == '_') {
-    next = Underscored_Digits_End(digits, end, value);
-    if (next == nullptr) return nullptr;
-    after = *next;
-  }
-  if (after == '#' || after == ':' || after == 'E' || after == 'e') return nullptr;
-  item = minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
-  return next;
-}
-
 void Load_Integer(File_Handle file, Token& token) {
   Load(file, token, [](int c) { return c == '+' || c == '-'; });
   if (!Load_Digits(file, token)) return;
@@ -215,64 +127,6 @@ void Load_Integer(File_Handle file, Token& token) {
     Load_Digits(file, token);
   }
 }
-
-// Where the token that starts at `next` ends, by the same rules as
-// Load_Integer, when that is decided within [next, end); null when the
-// gathering would have to look at `end` itself, whose byte is not read yet.
-class Buffered_Token {
- public:
-  Buffered_Token(const char* next, const char* end) noexcept : next_(next), end_(end) {}
-
-  const char* End() noexcept {
-    if (!Known()) return nullptr;
-    if (*next_ == '+' || *next_ == '-') ++next_;
-    bool digits = false;
-    if (!Digit_Run(Is_Digit, digits)) return nullptr;
-    if (!digits) return next_;
-    if (!Known()) return nullptr;
-    const char delimiter = *next_;
-    if (delimiter == '#' || delimiter == ':') {
-      ++next_;
-      bool extended = false;
-      if (!Digit_Run(Is_Extended_Digit, extended) || !Known()) return nullptr;
-      if (*next_ == delimiter) ++next_;
-    }
-    if (!Known()) return nullptr;
-    if (*next_ == 'E' || *next_ == 'e') {
-      ++next_;
-      if (!Known()) return nullptr;
-      if (*next_ == '+' || *next_ == '-') ++next_;
-      if (!Digit_Run(Is_Digit, digits)) return nullptr;
-    }
-    return next_;
-  }
-
- private:
-  bool Known() const noexcept { return next_ != end_; }
-
-  // As Load_Digit_Run: digits with single underscores; an underscore is
-  // taken even when no digit follows. False when undecided; `any` says
-  // whether a digit was taken.
-  template <class Digit_Predicate>
-  bool Digit_Run(Digit_Predicate is_digit, bool& any) noexcept {
-    any = false;
-    if (!Known()) return false;
-    if (!is_digit(static_cast<unsigned char>(*next_))) return true;
-    any = true;
-    for (++next_;; ++next_) {
-      if (!Known()) return false;
-      const auto c = static_cast<unsigned char>(*next_);
-      if (is_digit(c)) continue;
-      if (c != '_') return true;
-      ++next_;
-      if (!Known()) return false;
-      if (!is_digit(static_cast<unsigned char>(*next_))) return true;
-    }
-  }
-
-  const char* next_;
-  const char* const end_;
-};
 
 // The conversion of a gathered token and the check that it used all of it.
 void Convert_Token(const char* text, std::size_t length, Integer& item) {

@@ -1,0 +1,68 @@
+// The plain decimal shortcut on its own: for every count of digits, with
+// and without a sign and underscores, followed by every byte value or by
+// the end of the buffer, it must give what a plain reading of the literal
+// gives, or leave the token to the general path.
+#include "textio/plain_decimal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+namespace {
+
+using textio::Integer;
+
+// What the shortcut must give: the value and length of a sign and one to
+// nine digits with single underscores between them, when the byte after
+// them is present and cannot continue the literal; nothing otherwise.
+std::optional<std::pair<Integer, std::size_t>> Reference(const std::string& bytes) {
+  std::size_t p = 0;
+  bool minus = false;
+  if (p < bytes.size() && (bytes[p] == '-' || bytes[p] == '+')) minus = bytes[p++] == '-';
+  long long value = 0;
+  int digits = 0;
+  while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9') {
+    value = value * 10 + (bytes[p++] - '0');
+    ++digits;
+    if (p + 1 < bytes.size() && bytes[p] == '_' && bytes[p + 1] >= '0' && bytes[p + 1] <= '9') ++p;
+  }
+  if (digits == 0 || digits > 9 || p == bytes.size()) return std::nullopt;
+  const char after = bytes[p];
+  if (after == '_' || after == '#' || after == ':' || after == 'E' || after == 'e') return std::nullopt;
+  return std::make_pair(static_cast<Integer>(minus ? -value : value), p);
+}
+
+TEST(PlainDecimal, AgreesWithAPlainReading) {
+  std::mt19937 rng(2026);
+  int taken = 0;
+  for (int k = 0; k < 200000; ++k) {
+    std::string bytes;
+    const int sign = static_cast<int>(rng() % 4);
+    if (sign == 1) bytes += '-';
+    if (sign == 2) bytes += '+';
+    const int count = static_cast<int>(rng() % 12);
+    for (int d = 0; d < count; ++d) {
+      bytes += static_cast<char>('0' + rng() % 10);
+      if (rng() % 8 == 0) bytes += '_';
+    }
+    const bool ends_there = rng() % 10 == 0;
+    if (!ends_there) bytes += static_cast<char>(rng() % 256);
+    // The buffer may hold more after that byte, or end right there.
+    const std::size_t visible = bytes.size();
+    bytes += "\n12345678";
+    Integer item = 0;
+    const char* const after = textio::Parse_Plain_Decimal(bytes.data(), bytes.data() + visible, item);
+    const auto expected = Reference(bytes.substr(0, visible));
+    ASSERT_EQ(after != nullptr, expected.has_value()) << '"' << bytes.substr(0, visible) << '"';
+    if (after != nullptr) {
+      EXPECT_EQ(item, expected->first) << bytes.substr(0, visible);
+      EXPECT_EQ(static_cast<std::size_t>(after - bytes.data()), expected->second) << bytes.substr(0, visible);
+      ++taken;
+    }
+  }
+  EXPECT_GT(taken, 50000);
+}
+
+}  // namespace
