@@ -190,7 +190,7 @@ std::FILE* Open_Host_Stream(Pending_Open& pending, const char* host_name, std::s
 // chained into Open_Files. The identity stored is the one after the open:
 // the file the stream really is.
 File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, std::string_view full_name, std::size_t form_length,
-                        File_Mode mode, Shared_Status shared, bool temporary) noexcept {
+                        File_Mode mode, Shared_Status shared) noexcept {
   Use_Caller_Locking(stream);
   Text_File* record = new (pending.record) Text_File(Initial_Record(stream, full_name, mode));
   pending.record = nullptr;
@@ -199,7 +199,6 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, std::string_vi
   record->form_length = form_length;
   pending.form = nullptr;
   record->is_regular_file = Is_Regular_Stream(stream);
-  record->is_temporary_file = temporary;
   record->shared_status = shared;
   struct stat identity_after_open {};
   record->has_identity = fstat(fileno(stream), &identity_after_open) == 0;
@@ -243,7 +242,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   pending.record = static_cast<Text_File*>(Allocate(sizeof(Text_File)));
   std::FILE* const stream =
       sharing != nullptr ? sharing->stream : Open_Host_Stream(pending, host_name, name, mode_string);
-  file = Make_Record(pending, stream, full_name, form.size(), mode, shared, temporary);
+  file = Make_Record(pending, stream, full_name, form.size(), mode, shared);
 
   if (mode == File_Mode::Append_File && std::fseek(stream, 0, SEEK_END) != 0) {
     Raise(messages::Append_Position_Failed);

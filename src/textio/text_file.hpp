@@ -37,7 +37,6 @@ struct Text_File {
   std::size_t form_length;
   File_Mode mode;
   bool is_regular_file;
-  bool is_temporary_file;
   bool is_system_file;
   Shared_Status shared_status;
   Text_File* next;

@@ -92,7 +92,6 @@ TEST(Open, RecordFieldsAndFoldedForm) {
   EXPECT_EQ(file->Form(), "shared=no,x=y");
   EXPECT_EQ(file->shared_status, Shared_Status::No);
   EXPECT_TRUE(file->is_regular_file);
-  EXPECT_FALSE(file->is_temporary_file);
   EXPECT_EQ(Open_Files_Head(), file);
   // shared=no skips the same-file test: the file can be opened again.
   File_Handle again = nullptr;
@@ -164,7 +163,7 @@ TEST(Create, EmptyNameMakesATemporaryFileListedAtOnce) {
   ASSERT_NE(Temp_Files_Head(), nullptr);
   const std::string name = Temp_Files_Head()->name;
   EXPECT_EQ(name.rfind(dir / "vesk-", 0), 0u);
-  EXPECT_TRUE(file->is_temporary_file);
+  EXPECT_EQ(file->Name(), name);  // the record is over the listed file
   Put_Line(file, "row");
   Close(file);
   // The file outlives its Close; only the final clean-up deletes it.
