@@ -85,8 +85,46 @@ void Load_Extended_Digits(File_Handle file, Token& token) { Load_Digit_Run(file,
 // counts it, and takes the count off again when it pushes the byte back. A
 // column at the top of its range therefore comes out one below it; the
 // shortcuts that never read that byte do the same.
-void Count_Token_Start(File_Handle file) noexcept {
-  if (file->col == Count_Last) file->col = Count_Last - 1;
+void Count_Token_Start(Count& col) noexcept {
+  if (col == Count_Last) col = Count_Last - 1;
+}
+
+// A file's counters, taken out of the record while a run of bytes is
+// counted.
+struct Counters {
+  Count page;
+  Count line;
+  Count col;
+};
+
+// Takes n bytes from the buffer and puts the counters that counted them
+// back into the record.
+inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& at, Text_File& file) noexcept {
+  buffer.Take(n);
+  file.page = at.page;
+  file.line = at.line;
+  file.col = at.col;
+}
+
+// Passes over the separators in [next, end) as Get of one character does,
+// counting them; returns the first byte that is none, or `end`.
+[[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end,
+                                                          const Text_File& file, Counters& at) noexcept {
+  for (; next != end; ++next) {
+    const auto c = static_cast<unsigned char>(*next);
+    if (c > ' ') break;  // above every separator: the token starts here
+    if (Is_Blank(c)) {
+      Advance(at.col);
+    } else if (c == Line_Mark) {
+      Advance(at.line);
+      at.col = 1;
+    } else if (Is_Page_Mark(c, file)) {
+      Count_Page_Mark(at.page, at.line);
+    } else {
+      break;
+    }
+  }
+  return next;
 }
 
 void Load_Skip(File_Handle file) {
@@ -99,7 +137,7 @@ void Load_Skip(File_Handle file) {
     const auto next = static_cast<unsigned char>(*buffer.Read_Begin());
     if (!Is_Blank(next) && next != Line_Mark && !Is_Page_Mark(next, *file)) {
       Take_Pending_Marks(file);
-      Count_Token_Start(file);
+      Count_Token_Start(file->col);
       return;
     }
   }
@@ -197,40 +235,17 @@ bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
     const char* const begin = buffer.Read_Begin();
     const char* const end = buffer.Read_End();
     if (end - begin >= 2 && !(begin[0] == Line_Mark && Is_Page_Mark(static_cast<unsigned char>(begin[1]), *file))) {
-      Count page = file->page;
-      Count line = file->line;
-      Count col = file->col;
-      const char* next = begin;
-      for (; next != end; ++next) {
-        const auto c = static_cast<unsigned char>(*next);
-        if (c > ' ') break;  // above every separator: the token starts here
-        if (Is_Blank(c)) {
-          Advance(col);
-        } else if (c == Line_Mark) {
-          Advance(line);
-          col = 1;
-        } else if (Is_Page_Mark(c, *file)) {
-          Count_Page_Mark(page, line);
-        } else {
-          break;
-        }
-      }
+      Counters at{file->page, file->line, file->col};
+      const char* const next = Pass_Separators(begin, end, *file, at);
       if (next != end) {
-        // The token's first byte is here: what Load_Skip would leave.
-        if (col == Count_Last) col = Count_Last - 1;
+        Count_Token_Start(at.col);
         if (const char* const after = Parse_Plain_Decimal(next, end, item)) {
-          buffer.Take(static_cast<std::size_t>(after - begin));
-          Advance(col, static_cast<Count>(after - next));
-          file->page = page;
-          file->line = line;
-          file->col = col;
+          Advance(at.col, static_cast<Count>(after - next));
+          Take_Counted(buffer, static_cast<std::size_t>(after - begin), at, *file);
           return true;
         }
       }
-      buffer.Take(static_cast<std::size_t>(next - begin));
-      file->page = page;
-      file->line = line;
-      file->col = col;
+      Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
       if (next == end) {
         Load_Skip(file);  // the separators go on past the buffer
         Get_Token(file, item);
