@@ -51,7 +51,11 @@ grep -q '^Package: squares$' <<<"$fields" || { echo "package name wrong: $fields
 # The C++ runtime is linked in: the C library is the one dependency.
 grep -q '^Depends: libc6 ([^,]*)$' <<<"$fields" || { echo "dependencies wrong: $fields"; exit 1; }
 if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning,info -I "$deb" 2> >(grep -v 'running with root privileges' >&2)
+  # Any finding fails, informational ones included, but for misspelt words
+  # "found" in the program: they are bytes of machine code, which come and
+  # go with every change to it and say nothing about the package.
+  lintian --fail-on error,warning,info -I --suppress-tags spelling-error-in-binary "$deb" \
+    2> >(grep -v 'running with root privileges' >&2)
 else
   echo "lintian is not installed here: the package was not linted"
 fi
