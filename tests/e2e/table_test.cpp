@@ -82,24 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
         Table_Case{"negative exponent", "1E-3\n", Heading, Data_Error, "a-tigeau:59"},
         Table_Case{"out of range", "2147483648\n", Heading, Data_Error, Conversion}));
 
-TEST(TableOutput, CloseThatCannotWriteTheRowsIsADeviceError) {
-  Scratch_Dir dir;
-  Write_File(dir / "nums.txt", "1 2\n");
-  const auto result = Run_Squares(dir, "nums.txt\n/dev/full\n");
-  EXPECT_EQ(result.err, Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"));
-  EXPECT_EQ(result.exit_status, 1);
-}
-
-TEST(TableOutput, CleanUpThatCannotWriteTheRowsIsAProgramError) {
-  Scratch_Dir dir;
-  Write_File(dir / "nums.txt", "1 2 x\n");
-  const auto result = Run_Squares(dir, "nums.txt\n/dev/full\n");
-  EXPECT_EQ(result.err, Report("PROGRAM_ERROR", "s-fileio:272"));
-  EXPECT_EQ(result.exit_status, 1);
-  // The clean-up stopped at the output file: standard output's open line
-  // was not ended, and the report follows it directly.
-  EXPECT_EQ(result.out, "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " +
-                            N("/dev/full") + "\n OUTPUT file successfully created ");
+// Rows that cannot reach the output file. The table's own Close fails
+// with DEVICE_ERROR, and the clean-up then ends standard output's open
+// line. After another failure it is the clean-up's close that fails: the
+// report is PROGRAM_ERROR, and the clean-up stops there, so standard
+// output's open line is not ended and the report follows it directly.
+TEST(TableOutput, RowsThatCannotBeWritten) {
+  struct Case {
+    const char* input;
+    std::string report;
+    std::string line_end;  // what the clean-up adds to standard output
+  };
+  const Case cases[] = {
+      {"1 2\n", Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"), "\n"},
+      {"1 2 x\n", Report("PROGRAM_ERROR", "s-fileio:272"), ""},
+  };
+  for (const Case& c : cases) {
+    Scratch_Dir dir;
+    Write_File(dir / "nums.txt", c.input);
+    const auto result = Run_Squares(dir, "nums.txt\n/dev/full\n");
+    EXPECT_EQ(result.err, c.report) << c.input;
+    EXPECT_EQ(result.exit_status, 1) << c.input;
+    EXPECT_EQ(result.out,
+              "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " +
+                  N("/dev/full") + "\n OUTPUT file successfully created " + c.line_end)
+        << c.input;
+  }
 }
 
 }  // namespace
