@@ -9,6 +9,12 @@
 
 namespace textio {
 
+// The magnitude of a signed 32-bit value as an unsigned one, so that
+// -2147483648 needs no special case and cannot overflow.
+inline std::uint32_t Magnitude(std::int32_t item) noexcept {
+  return item < 0 ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
+}
+
 inline constexpr char Decimal_Pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"

@@ -129,17 +129,19 @@ inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& a
 
 void Load_Skip(File_Handle file) {
   Check_Read_Status(file);
-  // When the next byte is in the buffer and is no separator, Get of one
-  // character would return it and it would be pushed straight back: only
-  // the pending line mark's (or page mark's) counting remains to be done.
-  const Stream_Buffer buffer(file->stream);
-  if (buffer.Read_Begin() != buffer.Read_End()) {
-    const auto next = static_cast<unsigned char>(*buffer.Read_Begin());
-    if (!Is_Blank(next) && next != Line_Mark && !Is_Page_Mark(next, *file)) {
-      Take_Pending_Marks(file);
-      Count_Token_Start(file->col);
-      return;
-    }
+  Take_Pending_Marks(file);
+  // The separators already in the buffer are passed and counted in one
+  // sweep; when the token starts among them, that is all Get of one
+  // character would have done before pushing its first byte back.
+  Stream_Buffer buffer(file->stream);
+  const char* const begin = buffer.Read_Begin();
+  const char* const end = buffer.Read_End();
+  Counters at{file->page, file->line, file->col};
+  const char* const next = Pass_Separators(begin, end, *file, at);
+  Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
+  if (next != end) {
+    Count_Token_Start(file->col);
+    return;
   }
   char c;
   do Get(file, c);

@@ -32,7 +32,7 @@ char* Digits_Before(char* end, std::uint32_t value, std::uint32_t base) noexcept
 
 std::string_view Integer_Field(Integer item, Field width, Number_Base base, Field_Buffer& buffer) noexcept {
   const bool negative = item < 0;
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
+  const std::uint32_t magnitude = Magnitude(item);
 
   // The minimal image, built from the right end of the buffer.
   char* const end = buffer.data() + Field_Last;

@@ -26,10 +26,6 @@ constexpr char Blank_Block[Row_Block + 1] = "                                ";
 constexpr std::uint64_t Powers_Of_Ten[] = {1,       10,       100,       1000,       10000,       100000,
                                            1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
 
-std::uint32_t Magnitude(Integer item) noexcept {
-  return item < 0 ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
-}
-
 // Whether an image of `magnitude`'s digits, with a minus sign when
 // `negative`, is at most `width` characters, for a width of 1 to Row_Block.
 bool Fits(std::uint32_t magnitude, bool negative, std::size_t width) noexcept {
