@@ -110,6 +110,13 @@ const textio::Failure_Message& Map_Fault(int signal, int code, std::uintptr_t ad
 }
 
 void Install_Fault_Handler(Fault_Ending end_run) noexcept {
+  // A parent may start the program with these blocked; a blocked fault
+  // would then never reach the handler, and the kernel ends the process
+  // silently instead. Unblocked first, before anything else can fault.
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const int signal : Fault_Signals) sigaddset(&faults, signal);
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   end_of_run = end_run;
   main_stack = Find_Main_Stack();
   stack_t stack{};

@@ -12,6 +12,7 @@ namespace textio {
 struct Temp_File_Entry {
   Temp_File_Entry* next;
   std::size_t length;
+  bool name_removed;  // already taken out of its directory: nothing left to delete
   char* name;  // stored right after the entry, in the same block
 };
 

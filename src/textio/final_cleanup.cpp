@@ -4,10 +4,9 @@
 // left to fill the disk that made the close fail.
 #include "textio/final_cleanup.hpp"
 
-#include <unistd.h>
-
 #include "textio/close.hpp"
 #include "textio/file_lists.hpp"
+#include "textio/host_files.hpp"
 #include "textio/memory_budget.hpp"
 
 namespace textio {
@@ -17,7 +16,9 @@ bool has_run = false;
 
 void Delete_Temp_Files() noexcept {
   while (Temp_File_Entry* entry = Take_Temp_File()) {
-    unlink(entry->name);
+    // A name already removed is not looked up again: by now another
+    // process may have made a file of its own under it.
+    if (!entry->name_removed) Remove_Name(entry->name);
     Release(entry);
   }
 }

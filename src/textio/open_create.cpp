@@ -2,12 +2,14 @@
 // that decides which failure a bad request gets. Everything that can fail
 // for lack of memory is allocated before the host open, so a run that runs
 // out of memory never leaves a file emptied or half made behind it.
+//
+// A file to be written is opened without being emptied. Only when the
+// descriptor says what it is open on, that object is none of the files the
+// run must not touch, and no other run is writing it, is it emptied: a name
+// looked at twice could name two different files.
 #include "textio/open_create.hpp"
 
 #include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "textio/file_lists.hpp"
 #include "textio/form.hpp"
+#include "textio/host_files.hpp"
 #include "textio/host_names.hpp"
 #include "textio/memory_budget.hpp"
 #include "textio/messages.hpp"
@@ -33,7 +36,7 @@ struct Pending_Open {
   char* form = nullptr;
   char* name = nullptr;
   Text_File* record = nullptr;
-  int temp_fd = -1;
+  int descriptor = -1;
 
   Pending_Open() = default;
   Pending_Open(const Pending_Open&) = delete;
@@ -42,7 +45,7 @@ struct Pending_Open {
     Release(record);
     Release(name);
     Release(form);
-    if (temp_fd >= 0) close(temp_fd);
+    if (descriptor >= 0) Close_Descriptor(descriptor);
   }
 };
 
@@ -53,9 +56,11 @@ char* Copy_Text(std::string_view text) {
   return copy;
 }
 
-// Makes a new temporary file exclusively and lists its name at once.
-// Returns the descriptor that created it: the stream is made from it, so
-// nothing can be put in the file's place between making and opening it.
+// Makes a new temporary file exclusively, lists its name at once, and
+// takes the name out of the directory straight away: the open descriptor
+// keeps the file, and whatever ends the process (an interrupt, a kill)
+// leaves nothing behind. When the name cannot be removed now, the final
+// clean-up tries again. Returns the descriptor that created the file.
 int Make_Temp_File(std::string_view& name) {
   const std::string_view dir = Temp_Directory();
   const bool slash = !dir.empty() && dir.back() == '/';
@@ -70,14 +75,15 @@ int Make_Temp_File(std::string_view& name) {
   out += Temp_Prefix.size();
   std::memcpy(out, Temp_Pattern.data(), Temp_Pattern.size());
   out[Temp_Pattern.size()] = '\0';
-  const int fd = dir.find('\0') == std::string_view::npos ? mkstemp(entry->name) : -1;
-  if (fd < 0) {
+  const int descriptor = dir.find('\0') == std::string_view::npos ? Make_Unique_File(entry->name) : -1;
+  if (descriptor < 0) {
     Release(entry);
     Raise(messages::No_Temporary_Name);
   }
   Add_Temp_File(entry);
+  entry->name_removed = Remove_Name(entry->name);
   name = std::string_view(entry->name, entry->length);
-  return fd;
+  return descriptor;
 }
 
 const char* Mode_String(File_Mode mode, bool creating) noexcept {
@@ -90,6 +96,20 @@ const char* Mode_String(File_Mode mode, bool creating) noexcept {
       break;
   }
   return "w";
+}
+
+// What a mode string asks of the host, in the terms of a descriptor: "w"
+// empties, but only once the checks have passed.
+struct Host_Request {
+  Open_Access access;
+  bool writes;
+  bool empties;  // and makes the file when it does not exist
+};
+
+Host_Request Request_For(const char* mode_string) noexcept {
+  const bool plus = mode_string[1] == '+';
+  const bool reads = mode_string[0] == 'r';
+  return {plus ? Open_Access::Read_Write : reads ? Open_Access::Read : Open_Access::Write, plus || !reads, !reads};
 }
 
 // The folded copy of the form, kept by the record, and its "shared"
@@ -113,43 +133,63 @@ std::string_view Take_Full_Name(Pending_Open& pending, std::string_view name) {
   return {pending.name, full_length};
 }
 
-// The file the name stands for now, before anything is opened: what the
-// same-file test compares. False when there is none yet.
-bool Identity_Before_Open(const Pending_Open& pending, const char* host_name, struct stat& identity) noexcept {
-  if (pending.temp_fd >= 0) return fstat(pending.temp_fd, &identity) == 0;
-  return stat(host_name, &identity) == 0;
+// The sharing rules between a new file and one already open on the same
+// file: true when they share the open one's stream; USE_ERROR
+// "s-fileio:867" when a second use is not allowed; false when each goes
+// its own way.
+bool Shares_With(const Text_File& other, Shared_Status shared) {
+  if (shared == Shared_Status::None || other.shared_status == Shared_Status::None) Raise(messages::Same_File_Open);
+  return shared == Shared_Status::Yes && other.shared_status == Shared_Status::Yes;
 }
 
-// The file already open that the new one would share its stream with, or
-// null. Raises USE_ERROR "s-fileio:867" when the same file is open and the
-// sharing rules do not allow a second use.
-File_Handle Same_File(std::string_view full_name, const struct stat* identity, Shared_Status shared) {
+// The same-file test by name, before anything is opened: the open file
+// whose stream the new one shares, or null.
+File_Handle Same_Name(std::string_view full_name, Shared_Status shared) {
   for (File_Handle other = Open_Files_Head(); other != nullptr; other = other->next) {
-    const bool same_name = other->Name() == full_name;
-    const bool same_inode = identity != nullptr && other->has_identity && !other->is_system_file &&
-                            other->device == identity->st_dev && other->inode == identity->st_ino;
-    if (!same_name && !same_inode) continue;
-    if (shared == Shared_Status::None || other->shared_status == Shared_Status::None) {
-      Raise(messages::Same_File_Open);
-    }
-    if (shared == Shared_Status::Yes && other->shared_status == Shared_Status::Yes) return other;
+    if (other->Name() == full_name && Shares_With(*other, shared)) return other;
   }
   return nullptr;
 }
 
-// Creating must not empty the file that standard input is being read from,
-// nor start a second stream over the file standard output writes to. Only
-// regular files are compared: a pipe or a terminal reached by another name
-// (/dev/stdout, say) is still a fine place for the table. Standard error
-// is left out, as nothing but the report is ever written to it.
-void Refuse_Standard_File(const struct stat& target) {
-  if (!S_ISREG(target.st_mode)) return;
-  for (const File_Handle standard : {Standard_Input(), Standard_Output()}) {
-    struct stat status {};
-    if (fstat(fileno(standard->stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == target.st_dev &&
-        status.st_ino == target.st_ino) {
-      Raise(messages::Same_File_Open);
+// The same test by identity, once the new file is open: one file reached
+// under another name (a hard link, a symbolic link, a name swapped in by
+// another process) is still the same file. The standard files are left to
+// Refuse_Standard_File, whose rule differs: a pipe or a terminal behind
+// standard output is a fine place for the table.
+struct Identity_Match {
+  File_Handle share_with = nullptr;
+  bool open_in_this_run = false;
+};
+
+Identity_Match Same_Identity(const File_Identity& identity, Shared_Status shared) {
+  Identity_Match match;
+  for (File_Handle other = Open_Files_Head(); other != nullptr; other = other->next) {
+    if (other->is_system_file || !Same_Object(other->identity, identity)) continue;
+    match.open_in_this_run = true;
+    if (shared != Shared_Status::No && Shares_With(*other, shared)) {
+      match.share_with = other;
+      break;
     }
+  }
+  return match;
+}
+
+// A file to be written must not be the file standard input is read from
+// (that would empty it) or standard input's own pipe (nobody would ever
+// read what goes in), nor the regular file standard output writes to (a
+// second stream over it). Terminals and other devices, and a pipe behind
+// standard output (/dev/stdout in a pipeline), stay allowed. Standard
+// error is left out: nothing but the report is ever written to it. The
+// standard files' identities come from their descriptors, now; when one
+// cannot be had, nothing can be ruled out, so the file is refused.
+void Refuse_Standard_File(const File_Identity& target) {
+  const bool regular = target.kind == File_Kind::Regular;
+  if (!regular && target.kind != File_Kind::Pipe) return;
+  for (const File_Handle standard : {Standard_Input(), Standard_Output()}) {
+    File_Identity status{};
+    if (!Identity_Of(fileno(standard->stream), status)) Raise(messages::Open_Failed_Name_Exists);
+    const bool guarded = regular || standard == Standard_Input();
+    if (guarded && status.kind == target.kind && Same_Object(status, target)) Raise(messages::Same_File_Open);
   }
 }
 
@@ -161,25 +201,42 @@ void Refuse_Standard_File(const struct stat& target) {
   Raise(messages::Open_Failed_No_Such_Name);
 }
 
-// The host stream: from the descriptor that made a temporary file, or
-// opened by the name as the caller gave it.
-std::FILE* Open_Host_Stream(Pending_Open& pending, const char* host_name, std::string_view name,
-                            const char* mode_string) {
-  if (pending.temp_fd >= 0) {
-    std::FILE* stream = fdopen(pending.temp_fd, mode_string);
-    if (stream == nullptr) {
-      if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
-      Raise(messages::Open_Failed_Name_Exists);
-    }
-    pending.temp_fd = -1;
-    return stream;
+// What the descriptor is open on. A directory opens for reading without
+// complaint but cannot be read as a text file; and a file whose identity
+// cannot be had could be any file, so it is not used.
+File_Identity Identity_Of_Opened(int descriptor) {
+  File_Identity identity{};
+  if (!Identity_Of(descriptor, identity) || identity.kind == File_Kind::Directory) {
+    Raise(messages::Open_Failed_Name_Exists);
   }
-  std::FILE* stream = std::fopen(host_name, mode_string);
-  if (stream == nullptr) Raise_Host_Open_Failure(name);
-  // stdio opens a directory for reading without complaint and fails only
-  // at the first read; it exists but cannot be read as a file.
-  struct stat opened {};
-  if (fstat(fileno(stream), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+  return identity;
+}
+
+// Only a regular file is locked and emptied: a pipe or a device has no
+// contents to lose, and two runs may well write to one terminal. A file
+// this run already has open (which the sharing rules let through) is not
+// locked against itself.
+void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match) {
+  if (identity.kind != File_Kind::Regular || match.open_in_this_run) return;
+  switch (Lock_For_Writing(descriptor)) {
+    case Lock_Result::Locked:
+      return;
+    case Lock_Result::Held_Elsewhere:
+      Raise(messages::Same_File_Open);
+    case Lock_Result::Failed:
+      Raise(messages::Open_Failed_Name_Exists);
+  }
+}
+
+// The stream over the checked descriptor, emptied last when the mode asks.
+std::FILE* Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, const File_Identity& identity) {
+  std::FILE* const stream = Stream_Over(pending.descriptor, mode_string);
+  if (stream == nullptr) {
+    if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
+    Raise(messages::Open_Failed_Name_Exists);
+  }
+  pending.descriptor = -1;
+  if (empties && identity.kind == File_Kind::Regular && !Empty_File(fileno(stream))) {
     std::fclose(stream);
     Raise(messages::Open_Failed_Name_Exists);
   }
@@ -187,10 +244,10 @@ std::FILE* Open_Host_Stream(Pending_Open& pending, const char* host_name, std::s
 }
 
 // The record, in the block taken for it, with what the pending open holds;
-// chained into Open_Files. The identity stored is the one after the open:
-// the file the stream really is.
-File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, std::string_view full_name, std::size_t form_length,
-                        File_Mode mode, Shared_Status shared) noexcept {
+// chained into Open_Files.
+File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, const File_Identity& identity,
+                        std::string_view full_name, std::size_t form_length, File_Mode mode,
+                        Shared_Status shared) noexcept {
   Use_Caller_Locking(stream);
   Text_File* record = new (pending.record) Text_File(Initial_Record(stream, full_name, mode));
   pending.record = nullptr;
@@ -198,12 +255,9 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, std::string_vi
   record->form = pending.form;
   record->form_length = form_length;
   pending.form = nullptr;
-  record->is_regular_file = Is_Regular_Stream(stream);
+  record->is_regular_file = identity.kind == File_Kind::Regular;
   record->shared_status = shared;
-  struct stat identity_after_open {};
-  record->has_identity = fstat(fileno(stream), &identity_after_open) == 0;
-  record->device = identity_after_open.st_dev;
-  record->inode = identity_after_open.st_ino;
+  record->identity = identity;
   Chain_File(record);
   return record;
 }
@@ -216,33 +270,44 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   const bool temporary = name.empty();
   if (temporary) {
     if (!creating) Raise(messages::Empty_Name);
-    pending.temp_fd = Make_Temp_File(name);
+    pending.descriptor = Make_Temp_File(name);
   } else if (name.size() > max_path_len) {
     Raise(messages::Name_Too_Long);
   }
   const std::string_view full_name = Take_Full_Name(pending, name);
-
-  char host_name[PATH_MAX];
-  std::memcpy(host_name, name.data(), name.size());
-  host_name[name.size()] = '\0';
-  struct stat identity {};
-  const bool has_identity = Identity_Before_Open(pending, host_name, identity);
-
-  File_Handle sharing = nullptr;
-  if (shared != Shared_Status::No) {
-    if (creating && has_identity) Refuse_Standard_File(identity);
-    sharing = Same_File(full_name, has_identity ? &identity : nullptr, shared);
-  }
+  File_Handle sharing = shared != Shared_Status::No ? Same_Name(full_name, shared) : nullptr;
 
   const char* mode_string = Mode_String(mode, creating);
   if (!creating && mode_string[0] != 'r' && !Name_Exists(name)) Raise(messages::Output_Name_Missing);
+  const Host_Request request = Request_For(mode_string);
 
   // Taken before the host open, so that running out of memory here leaves
   // no file emptied or made.
   pending.record = static_cast<Text_File*>(Allocate(sizeof(Text_File)));
-  std::FILE* const stream =
-      sharing != nullptr ? sharing->stream : Open_Host_Stream(pending, host_name, name, mode_string);
-  file = Make_Record(pending, stream, full_name, form.size(), mode, shared);
+  std::FILE* stream = nullptr;
+  File_Identity identity{};
+  if (sharing == nullptr) {
+    if (!temporary) {
+      char host_name[PATH_MAX];
+      std::memcpy(host_name, name.data(), name.size());
+      host_name[name.size()] = '\0';
+      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties);
+      if (pending.descriptor < 0) Raise_Host_Open_Failure(name);
+    }
+    identity = Identity_Of_Opened(pending.descriptor);
+    if (request.writes && shared != Shared_Status::No) Refuse_Standard_File(identity);
+    const Identity_Match match = Same_Identity(identity, shared);
+    sharing = match.share_with;
+    if (sharing == nullptr) {
+      if (request.writes) Lock_For_This_Run(pending.descriptor, identity, match);
+      stream = Make_Stream(pending, mode_string, request.empties, identity);
+    }
+  }
+  if (sharing != nullptr) {
+    stream = sharing->stream;
+    identity = sharing->identity;
+  }
+  file = Make_Record(pending, stream, identity, full_name, form.size(), mode, shared);
 
   if (mode == File_Mode::Append_File && std::fseek(stream, 0, SEEK_END) != 0) {
     Raise(messages::Append_Position_Failed);

@@ -4,12 +4,12 @@
 // The counters saturate at their largest value instead of wrapping.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#include "textio/host_files.hpp"
 
 namespace textio {
 
@@ -47,11 +47,11 @@ struct Text_File {
   Count line_length;  // 0: lines are unbounded
   bool before_lm;
   bool before_lm_pm;
-  // Identity of the file behind the stream, so that one file reached under
-  // two names (a hard link, say) is still recognised as the same file.
-  bool has_identity;
-  dev_t device;
-  ino_t inode;
+  // What the stream's descriptor is open on, taken from the descriptor when
+  // the file was opened, so that one file reached under two names (a hard
+  // link, say) is still recognised as the same file. Not kept for the
+  // standard files, which are compared by their own rule.
+  File_Identity identity;
 
   std::string_view Name() const noexcept { return {name, name_length}; }
   std::string_view Form() const noexcept { return {form, form_length}; }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "manual_page_reports.hpp"
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
 #include "textio/messages.hpp"
@@ -43,21 +44,6 @@ Report_Set Reports_In_Tables() {
   char text[textio::Max_Message_Length];
   const std::size_t length = squares::Check_Failure_Message(check.place, check.line, check.check_text, text);
   reports.insert(Report_Line(textio::Error_Kind::CONSTRAINT_ERROR, {text, length}));
-  return reports;
-}
-
-Report_Set Reports_In_Manual_Page() {
-  const std::string page = Read(MANUAL_PAGE);
-  const auto start = page.find(".SH DIAGNOSTICS");
-  const auto end = page.find("\n.SH ", start + 1);
-  std::istringstream section(page.substr(start, end - start));
-  Report_Set reports;
-  for (std::string line; std::getline(section, line);) {
-    if (line.rfind(".B ", 0) != 0 || line.find(" : ") == std::string::npos) continue;
-    std::string report = line.substr(3);
-    for (std::size_t at; (at = report.find("\\-")) != std::string::npos;) report.replace(at, 2, "-");
-    reports.insert(report);
-  }
   return reports;
 }
 
@@ -99,7 +85,7 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
   for (const std::string& report : in_sources) {
     if (!unreachable.count(report)) expected.insert(report);
   }
-  const Report_Set documented = Reports_In_Manual_Page();
+  const Report_Set documented = test_support::Reports_In_Manual_Page(MANUAL_PAGE);
   for (const std::string& report : expected)
     EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
   for (const std::string& report : documented) EXPECT_TRUE(expected.count(report)) << "cannot be raised: " << report;

@@ -2,6 +2,7 @@
 // and the report, like any other failure; and so does a final clean-up
 // that fails after the body returned.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "e2e_helpers.hpp"
 
@@ -20,6 +21,7 @@ struct Fault_Case {
   int exit_status;
   std::string out;         // standard output: the clean-up ends its partial line
   std::string probe_file;  // the output file: likewise
+  std::vector<int> blocked_signals = {};  // blocked by the parent that starts it
 };
 
 void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.mode; }
@@ -34,6 +36,7 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
   Scratch_Dir dir;
   Run_Options options;
   options.directory = dir.path();
+  options.blocked_signals = c.blocked_signals;
   const auto result = test_support::Run_Program(FAULT_PROBE_PATH, {c.mode}, options);
   EXPECT_EQ(result.err, c.printed_name.empty() ? "" : Report(c.printed_name, c.message));
   EXPECT_EQ(result.exit_status, c.exit_status);
@@ -48,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault_Case{"access", true, "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION", 1, "x\n", "partial\n"},
                       Fault_Case{"recursion", true, "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1,
                                  "x\n", "partial\n"},
+                      // A parent that left the fault signals blocked does not
+                      // make the fault a silent death.
+                      Fault_Case{"recursion", true, "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1,
+                                 "x\n", "partial\n", {SIGSEGV, SIGBUS}},
+                      Fault_Case{"divide", true, "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n",
+                                 "partial\n", {SIGFPE}},
                       Fault_Case{"divide", true, "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n",
                                  "partial\n"},
                       // A fault inside the clean-up ends the process there: no report, no
@@ -57,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // the clean-up stops there (nothing after it is closed or ended by
                       // the program) and the run fails with the close's failure.
                       Fault_Case{"cleanup_fails", false, "PROGRAM_ERROR", "s-fileio:272", 1, "x", "partial"}),
-    [](const auto& param_info) { return std::string(param_info.param.mode); });
+    [](const auto& param_info) {
+      return std::string(param_info.param.mode) + (param_info.param.blocked_signals.empty() ? "" : "_blocked");
+    });
 
 }  // namespace

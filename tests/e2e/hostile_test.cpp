@@ -30,6 +30,7 @@ using test_support::Write_File;
 
 constexpr int Table_Numbers = 3000;   // about 55 KB of table: many stdio blocks
 constexpr int Fed_Numbers = 200'000;  // more than a signalled run ever reads
+constexpr int Pipe_Filling_Numbers = 5000;  // a table of 90 KB: more than a pipe holds
 const std::string Small_Input = "3 4\n5\n";
 const std::string Small_Table = Heading +
                                 "     3           9\n"
@@ -60,24 +61,51 @@ struct Hostile_Case {
 
 void PrintTo(const Hostile_Case& c, std::ostream* os) { *os << c.name; }
 
-// Feeds the named pipe nums.txt with numbers until the table has reached the
-// file in several blocks, then sends `count` signals 50 microseconds apart.
-// The program cannot finish first: its input never ends.
+// The size of the child's output file (sq.txt, or a temporary vesk-
+// file), found among its open descriptors, so that a temporary file whose
+// name is already gone is measured too; -1 while it is not open.
+long long Output_Size(pid_t child) {
+  const std::filesystem::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.find("/sq.txt") == std::string::npos && target.find("/vesk-") == std::string::npos) continue;
+    struct stat status {};
+    if (stat(entry.path().c_str(), &status) == 0) return static_cast<long long>(status.st_size);
+  }
+  return -1;
+}
+
+// Feeds the named pipe nums.txt with the numbers of Numbers(count), a block
+// at a time, calling `midway` once the table has reached the output file in
+// several blocks. Returns whether it was called.
+bool Feed(const Scratch_Dir& dir, pid_t child, int count, const std::function<void()>& midway) {
+  const int fifo = open((dir / "nums.txt").c_str(), O_WRONLY);
+  if (fifo < 0) return false;
+  const std::string numbers = Numbers(count);
+  bool called = false;
+  for (std::size_t fed = 0; fed < numbers.size(); fed += 4096) {
+    if (!called && Output_Size(child) >= 64 * 1024) {
+      midway();
+      called = true;
+    }
+    if (write(fifo, numbers.data() + fed, std::min<std::size_t>(4096, numbers.size() - fed)) < 0) break;
+  }
+  close(fifo);
+  return called;
+}
+
+// Sends `count` signals 50 microseconds apart once the table is well under
+// way. The program cannot finish first: it is fed more than it can take.
 std::function<void(pid_t)> Signal_While_Writing(const Scratch_Dir& dir, int signal, int count) {
   return [&dir, signal, count](pid_t child) {
-    const int fifo = open((dir / "nums.txt").c_str(), O_WRONLY);
-    ASSERT_GE(fifo, 0);
-    const std::string numbers = Numbers(Fed_Numbers);
-    for (std::size_t fed = 0; fed < numbers.size(); fed += 4096) {
-      struct stat status {};
-      if (stat((dir / "sq.txt").c_str(), &status) == 0 && status.st_size >= 64 * 1024) break;
-      if (write(fifo, numbers.data() + fed, std::min<std::size_t>(4096, numbers.size() - fed)) < 0) break;
-    }
-    for (int k = 0; k < count; ++k) {
-      kill(child, signal);
-      usleep(50);
-    }
-    close(fifo);
+    const bool sent = Feed(dir, child, Fed_Numbers, [&] {
+      for (int k = 0; k < count; ++k) {
+        kill(child, signal);
+        usleep(50);
+      }
+    });
+    EXPECT_TRUE(sent);
   };
 }
 
@@ -104,6 +132,13 @@ std::vector<Hostile_Case> Cases() {
       {"SegvSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGSEGV), -1, SIGSEGV, {""}, Table::Prefix, {}},
       {"BusSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGBUS), -1, SIGBUS, {""}, Table::Prefix, {}},
       {"FpeSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGFPE), -1, SIGFPE, {""}, Table::Prefix, {}},
+      // Whatever ends the process, a temporary output leaves nothing in
+      // TMPDIR: its name is gone from the moment it is made.
+      {"InterruptTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGINT), -1, SIGINT, {""}, Table::None, {}},
+      {"TerminateTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGTERM), -1, SIGTERM, {""}, Table::None, {}},
+      {"HangUpTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGHUP), -1, SIGHUP, {""}, Table::None, {}},
+      {"QuitTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGQUIT), -1, SIGQUIT, {""}, Table::None, {}},
+      {"KillTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGKILL), -1, SIGKILL, {""}, Table::None, {}},
       {"BurstOfSegvSentFromOutside",
        "nums.txt\nsq.txt\n",
        "",
@@ -171,6 +206,18 @@ std::vector<Hostile_Case> Cases() {
        Table::None,
        [](const Arrangement& s, const test_support::Run_Result&) {
          EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\n/dev/stdin\n");
+       }},
+      // Nobody would ever read what went into standard input's own pipe:
+      // once the pipe was full the run would wait for ever.
+      {"OutputIsStandardInputsPipe", "nums.txt\n/dev/stdin\n", Numbers(Pipe_Filling_Numbers),
+       [](Arrangement& s) { s.options.timeout_seconds = 10; }, 1, 0, {same_file}, Table::None,
+       [](const Arrangement&, const test_support::Run_Result& result) {
+         EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/stdin"));
+       }},
+      {"OutputIsStandardInputsPipeByDescriptor", "nums.txt\n/dev/fd/0\n", Numbers(Pipe_Filling_Numbers),
+       [](Arrangement& s) { s.options.timeout_seconds = 10; }, 1, 0, {same_file}, Table::None,
+       [](const Arrangement&, const test_support::Run_Result& result) {
+         EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/fd/0"));
        }},
       {"OutputIsStandardOutputsFile",
        "nums.txt\nlog.txt\n",
@@ -281,6 +328,31 @@ TEST_P(Hostile, EndsAsItMustWithEveryFileExact) {
 
 INSTANTIATE_TEST_SUITE_P(Conditions, Hostile, ::testing::ValuesIn(Cases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A second run naming the output a first run is writing is refused and
+// touches nothing; the first run's table arrives whole, and both say
+// truthfully how they ended.
+TEST(HostileSecondRun, IsRefusedAndTheFirstRunsTableArrivesWhole) {
+  constexpr int Count = 20'000;
+  Scratch_Dir dir;
+  ASSERT_EQ(mkfifo((dir / "nums.txt").c_str(), 0600), 0);
+  Write_File(dir / "b.txt", Small_Input);
+  test_support::Run_Result second;
+  Run_Options options;
+  options.while_running = [&](pid_t child) {
+    EXPECT_TRUE(Feed(dir, child, Count, [&] { second = Run_Squares(dir, "b.txt\nsq.txt\n"); }));
+  };
+  const auto first = Run_Squares(dir, "nums.txt\nsq.txt\n", options);
+
+  EXPECT_EQ(second.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.out, Dialogue_To_Echo("sq.txt"));
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_EQ(first.out, Complete_Dialogue("nums.txt", "sq.txt"));
+  EXPECT_EQ(Read_File(dir / "sq.txt"), Table_For(Count));
+  EXPECT_EQ(Read_File(dir / "b.txt"), Small_Input);
+}
 
 // The heap limits: from the first limit at which a run completes, down in
 // steps of a page to the last at which the process still starts, every run

@@ -31,6 +31,10 @@ void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noex
   for (const int fd : streams.to_close) close(fd);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   signal(SIGPIPE, SIG_DFL);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int blocked_signal : options.blocked_signals) sigaddset(&blocked, blocked_signal);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
   // A process killed by a signal must not leave a core file behind.
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);

@@ -37,6 +37,7 @@ struct Run_Options {
   bool close_stdout_pipe = false;  // standard output is a pipe whose reader has gone
   bool stdout_pipe = false;        // standard output is a pipe, read into `out`
   std::vector<Resource_Limit> limits;
+  std::vector<int> blocked_signals;  // blocked in the child when it starts, as a parent may leave them
   // Called once standard input has been written, with the child running;
   // whatever it does to the child (signals, feeding a named pipe) happens
   // before the wait for its end.
@@ -60,8 +61,8 @@ struct Child_Streams {
 };
 
 // In a forked child, before the exec: the directory, the three standard
-// streams, the environment, SIGPIPE's default action, no core file, and
-// the resource limits of `options`.
+// streams, the environment, SIGPIPE's default action, the blocked signals,
+// no core file, and the resource limits of `options`.
 void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noexcept;
 
 }  // namespace test_support

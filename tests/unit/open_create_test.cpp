@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "layer_fixture.hpp"
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
@@ -154,7 +156,7 @@ TEST(FullName, ResolvesWhatExistsAndAddsTheRestLexically) {
   EXPECT_EQ(Full_Name(dir / "x", full, 4), 0u);
 }
 
-TEST(Create, EmptyNameMakesATemporaryFileListedAtOnce) {
+TEST(Create, EmptyNameMakesATemporaryFileListedAtOnceWhoseNameIsGoneAtOnce) {
   Scratch_Dir dir;
   setenv("TMPDIR", dir.path().c_str(), 1);
   File_Handle file = nullptr;
@@ -163,13 +165,14 @@ TEST(Create, EmptyNameMakesATemporaryFileListedAtOnce) {
   ASSERT_NE(Temp_Files_Head(), nullptr);
   const std::string name = Temp_Files_Head()->name;
   EXPECT_EQ(name.rfind(dir / "vesk-", 0), 0u);
-  EXPECT_EQ(file->Name(), name);  // the record is over the listed file
+  EXPECT_EQ(file->Name(), name);  // the record keeps the listed name
+  // The open stream holds the file; its name is already out of the
+  // directory, so nothing is left there whatever ends the process.
+  EXPECT_TRUE(Temp_Files_Head()->name_removed);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   Put_Line(file, "row");
   Close(file);
-  // The file outlives its Close; only the final clean-up deletes it.
-  EXPECT_EQ(Read_File(name), "row\n");
   Temp_File_Entry* entry = Take_Temp_File();
-  unlink(entry->name);
   Release(entry);
 }
 

@@ -1,0 +1,59 @@
+// The host's services on open files, as the layer sees them: opening a
+// descriptor without emptying anything, the identity of what a descriptor
+// is open on, a lock that keeps a second writer out, emptying, and making
+// and unnaming a temporary file. Every decision about which file a run may
+// write is taken from a descriptor, never from a second look at a name,
+// which another process may have pointed elsewhere in the meantime.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace textio {
+
+enum class File_Kind : std::uint8_t { Regular, Directory, Pipe, Character_Device, Other };
+
+// Which object a descriptor is open on: two descriptors with equal device
+// and inode are the same file, however they were reached.
+struct File_Identity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  File_Kind kind;
+};
+
+inline bool Same_Object(const File_Identity& a, const File_Identity& b) noexcept {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+enum class Open_Access : std::uint8_t { Read, Write, Read_Write };
+
+// Opens the name for `access`, making it when `create` and it does not
+// exist, and never emptying it. -1 with errno set when the host refuses.
+int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept;
+
+// False (errno set) when the host cannot say what the descriptor is open on.
+bool Identity_Of(int descriptor, File_Identity& identity) noexcept;
+
+enum class Lock_Result : std::uint8_t { Locked, Held_Elsewhere, Failed };
+
+// An exclusive lock on the file, taken without waiting. It belongs to the
+// open file and goes when its last descriptor is closed.
+Lock_Result Lock_For_Writing(int descriptor) noexcept;
+
+// Cuts the file to nothing. False (errno set) on failure.
+bool Empty_File(int descriptor) noexcept;
+
+// Makes a new file from `name_template` (its last six characters are
+// replaced), open for reading and writing; -1 when none can be made.
+int Make_Unique_File(char* name_template) noexcept;
+
+// Removes a name from its directory; the file itself lives on while open.
+bool Remove_Name(const char* name) noexcept;
+
+// The stream over an open descriptor; null (errno set) when the host cannot
+// make one, and the descriptor is then still open.
+std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept;
+
+void Close_Descriptor(int descriptor) noexcept;
+
+}  // namespace textio

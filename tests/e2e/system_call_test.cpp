@@ -1,0 +1,239 @@
+// End-to-end under failing system calls, made to fail by a tracer at the
+// kernel's door: the status queries on names failing, a name swapped for
+// another file between the checks and the open, and a sweep that fails
+// each call the program makes in turn. Every run must end within seconds
+// with the complete result or with one documented report, never by a
+// signal or a hang; the input never changes, and nothing is left in
+// $TMPDIR.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "e2e_helpers.hpp"
+#include "manual_page_reports.hpp"
+#include "traced_run.hpp"
+
+namespace {
+
+using namespace e2e;
+using test_support::Read_File;
+using test_support::Run_Options;
+using test_support::Scratch_Dir;
+using test_support::System_Call;
+using test_support::Write_File;
+
+const std::string Input = "3 4\n5\n";
+const std::string Table = Heading +
+                          "     3           9\n"
+                          "     4          16\n"
+                          "     5          25\n";
+
+bool Is_Status_Query_By_Name(const System_Call& call) {
+  switch (call.number) {
+    case SYS_stat:
+    case SYS_lstat:
+      return true;
+    case SYS_newfstatat:
+    case SYS_statx:
+      return !call.String_Argument(1).empty();
+    default:
+      return false;
+  }
+}
+
+Run_Options Options_In(const Scratch_Dir& dir, const Scratch_Dir& temp, const std::string& typed) {
+  Run_Options options;
+  options.directory = dir.path();
+  options.stdin_bytes = typed;
+  options.environment = {{"TMPDIR", temp.path()}};
+  options.timeout_seconds = 10;
+  return options;
+}
+
+// An output name that is another name of a file the run must not write
+// (the input, or standard input's file) is refused even when every status
+// query on a name fails: the identity is taken from the open descriptor.
+TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
+  struct Case {
+    const char* what;
+    std::string linked_to;
+  };
+  for (const Case& c : {Case{"the input", "nums.txt"}, Case{"standard input's file", "answers.txt"}}) {
+    Scratch_Dir dir;
+    Scratch_Dir temp;
+    Write_File(dir / "nums.txt", Input);
+    Write_File(dir / "answers.txt", "nums.txt\nhard\n");
+    ASSERT_EQ(link((dir / c.linked_to).c_str(), (dir / "hard").c_str()), 0);
+    Run_Options options = Options_In(dir, temp, "");
+    options.stdin_path = dir / "answers.txt";
+    const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {}, options,
+                                                 [](const System_Call& call) {
+                                                   return Is_Status_Query_By_Name(call) ? EIO : 0;
+                                                 });
+    EXPECT_EQ(traced.result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
+    EXPECT_EQ(traced.result.exit_status, 1) << c.what;
+    EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << c.what;
+    EXPECT_EQ(Read_File(dir / "answers.txt"), "nums.txt\nhard\n") << c.what;
+  }
+}
+
+// Another process points the output name at the input just before the
+// program opens it: what is opened is checked, not what the name named a
+// moment before, so the input is refused and left whole.
+TEST(NameSwappedBeforeTheOpen, LeavesTheInputWhole) {
+  Scratch_Dir dir;
+  Scratch_Dir temp;
+  Write_File(dir / "nums.txt", Input);
+  bool swapped = false;
+  const auto traced = test_support::Run_Traced(
+      test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"), [&](const System_Call& call) {
+        if (!swapped && (call.number == SYS_openat || call.number == SYS_open) &&
+            call.String_Argument(call.number == SYS_openat ? 1 : 0) == "out.txt") {
+          swapped = true;
+          EXPECT_EQ(link((dir / "nums.txt").c_str(), (dir / "t").c_str()), 0);
+          EXPECT_EQ(rename((dir / "t").c_str(), (dir / "out.txt").c_str()), 0);
+        }
+        return 0;
+      });
+  EXPECT_TRUE(swapped);
+  EXPECT_EQ(traced.result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
+  EXPECT_EQ(traced.result.exit_status, 1);
+  EXPECT_EQ(Read_File(dir / "nums.txt"), Input);
+}
+
+// ---- The sweep ----
+
+struct Call_Family {
+  const char* name;
+  std::set<long> calls;
+  std::vector<int> errors;  // the errnos the host may really give these calls
+  bool made_by_every_run;   // so the sweep must reach some
+};
+
+void PrintTo(const Call_Family& family, std::ostream* os) { *os << family.name; }
+
+std::vector<Call_Family> Families() {
+  return {
+      {"read", {SYS_read, SYS_readv, SYS_pread64}, {EIO, EINTR, EAGAIN}, true},
+      {"write", {SYS_write, SYS_writev, SYS_pwrite64}, {EIO, ENOSPC, EINTR, EAGAIN}, true},
+      {"open", {SYS_openat, SYS_open}, {EACCES, ENOMEM, EIO, EINTR}, true},
+      {"close", {SYS_close}, {EIO, EINTR, EBADF}, true},
+      {"status", {SYS_newfstatat, SYS_fstat, SYS_stat, SYS_lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
+      {"lseek", {SYS_lseek}, {EIO}, false},
+      {"fcntl", {SYS_fcntl}, {EBADF, EINTR}, false},
+      {"flock", {SYS_flock}, {EAGAIN, EINTR}, true},
+      {"ftruncate", {SYS_ftruncate}, {EIO, EINTR}, true},
+      {"unlink", {SYS_unlink, SYS_unlinkat}, {EIO, EACCES}, true},
+      {"names", {SYS_readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
+      {"ioctl", {SYS_ioctl}, {EIO}, false},
+      {"mmap", {SYS_mmap}, {ENOMEM}, false},
+  };
+}
+
+// Fails the k-th call of the family (and, for ever, every one after it),
+// counting from the program's first call of its own: the unblocking of the
+// fault signals at start-up. What the dynamic loader and the sanitizers'
+// runtime do before it is not the program's to handle. Writes to standard
+// error are left alone: they carry the report, and if they fail there is
+// nothing left to tell.
+struct Sweep_Point {
+  const Call_Family& family;
+  int error;
+  int k;
+  bool for_ever;
+  bool armed = false;
+  int seen = 0;
+
+  int operator()(const System_Call& call) {
+    if (!armed) {
+      armed = call.number == SYS_rt_sigprocmask && call.arguments[0] == SIG_UNBLOCK;
+      return 0;
+    }
+    if (family.calls.count(call.number) == 0) return 0;
+    const bool write = call.number == SYS_write || call.number == SYS_writev || call.number == SYS_pwrite64;
+    if (write && call.arguments[0] == 2) return 0;
+    ++seen;
+    return seen == k || (for_ever && seen > k) ? error : 0;
+  }
+};
+
+std::set<std::string> Documented_Reports() {
+  std::set<std::string> reports;
+  for (const std::string& line : test_support::Reports_In_Manual_Page(MANUAL_PAGE)) {
+    reports.insert("\nraised " + line + "\n");
+  }
+  return reports;
+}
+
+class Sweep : public ::testing::TestWithParam<Call_Family> {};
+
+TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
+  const Call_Family& family = GetParam();
+#ifdef SQUARES_SANITIZED
+  if (family.name == std::string("mmap")) {
+    GTEST_SKIP() << "the sanitizers' allocator maps its own memory and stops the process when it cannot";
+  }
+#endif
+  const std::set<std::string> documented = Documented_Reports();
+  int injected_runs = 0;
+  for (const std::string& output : {std::string("sq.txt"), std::string()}) {
+    const std::string full_dialogue = Complete_Dialogue("nums.txt", output);
+    for (const int error : family.errors) {
+      for (const bool for_ever : {false, true}) {
+        for (int k = 1;; ++k) {
+          ASSERT_LT(k, 500) << "the run never stops making these calls";
+          Scratch_Dir dir;
+          Scratch_Dir temp;
+          Write_File(dir / "nums.txt", Input);
+          Sweep_Point point{family, error, k, for_ever};
+          const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {},
+                                                       Options_In(dir, temp, "nums.txt\n" + output + "\n"),
+                                                       [&point](const System_Call& call) { return point(call); });
+          const auto& result = traced.result;
+          const std::string where = std::string(family.name) + " " + strerror(error) + (for_ever ? " for ever" : "") +
+                                    " from call " + std::to_string(k) + " output '" + output + "'";
+          EXPECT_FALSE(traced.timed_out) << where;
+          EXPECT_EQ(result.signal, 0) << where;
+          EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << where;
+          // A temporary file whose name can never be removed is the one
+          // thing the program cannot take away.
+          if (!(family.name == std::string("unlink") && for_ever && output.empty())) {
+            EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << where;
+          }
+          const std::string written = test_support::File_Exists(dir / "sq.txt") ? Read_File(dir / "sq.txt") : "";
+          if (result.exit_status == 0) {
+            EXPECT_EQ(result.err, "") << where;
+            EXPECT_EQ(result.out, full_dialogue) << where;
+            if (!output.empty()) {
+              EXPECT_EQ(written, Table) << where;
+            }
+          } else {
+            EXPECT_EQ(result.exit_status, 1) << where;
+            EXPECT_EQ(documented.count(result.err), 1u) << where << ": " << result.err;
+            std::string out = result.out;
+            if (!out.empty() && full_dialogue.compare(0, out.size(), out) != 0 && out.back() == '\n') out.pop_back();
+            EXPECT_EQ(full_dialogue.compare(0, out.size(), out), 0) << where << ": " << result.out;
+            EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Table)) << where << ": " << written;
+          }
+          if (point.seen < k) break;  // the k-th call never came: nothing was failed
+          ++injected_runs;
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  if (family.made_by_every_run) {
+    EXPECT_GT(injected_runs, 0) << "no call of this family was ever failed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Sweep, ::testing::ValuesIn(Families()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
