@@ -40,7 +40,8 @@ Temp_File_Entry* Temp_Files_Head() noexcept { return temp_files; }
 
 Temp_File_Entry* New_Temp_File_Entry(std::size_t length) {
   void* block = Allocate(sizeof(Temp_File_Entry) + length + 1);
-  auto* entry = new (block) Temp_File_Entry{nullptr, length, false, static_cast<char*>(block) + sizeof(Temp_File_Entry)};
+  auto* entry =
+      new (block) Temp_File_Entry{nullptr, length, false, static_cast<char*>(block) + sizeof(Temp_File_Entry)};
   entry->name[0] = '\0';
   return entry;
 }

@@ -13,7 +13,7 @@ struct Temp_File_Entry {
   Temp_File_Entry* next;
   std::size_t length;
   bool name_removed;  // already taken out of its directory: nothing left to delete
-  char* name;  // stored right after the entry, in the same block
+  char* name;         // stored right after the entry, in the same block
 };
 
 File_Handle Open_Files_Head() noexcept;

@@ -13,9 +13,7 @@
 namespace textio {
 
 int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
-  int flags = access == Open_Access::Read    ? O_RDONLY
-              : access == Open_Access::Write ? O_WRONLY
-                                             : O_RDWR;
+  int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
   if (create) flags |= O_CREAT;
   return open(name, flags, 0666);
 }
@@ -25,8 +23,8 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   if (fstat(descriptor, &status) != 0) return false;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
-  identity.kind = S_ISREG(status.st_mode)   ? File_Kind::Regular
-                  : S_ISDIR(status.st_mode) ? File_Kind::Directory
+  identity.kind = S_ISREG(status.st_mode)    ? File_Kind::Regular
+                  : S_ISDIR(status.st_mode)  ? File_Kind::Directory
                   : S_ISFIFO(status.st_mode) ? File_Kind::Pipe
                   : S_ISCHR(status.st_mode)  ? File_Kind::Character_Device
                                              : File_Kind::Other;

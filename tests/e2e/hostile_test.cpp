@@ -28,8 +28,8 @@ using test_support::Run_Options;
 using test_support::Scratch_Dir;
 using test_support::Write_File;
 
-constexpr int Table_Numbers = 3000;   // about 55 KB of table: many stdio blocks
-constexpr int Fed_Numbers = 200'000;  // more than a signalled run ever reads
+constexpr int Table_Numbers = 3000;         // about 55 KB of table: many stdio blocks
+constexpr int Fed_Numbers = 200'000;        // more than a signalled run ever reads
 constexpr int Pipe_Filling_Numbers = 5000;  // a table of 90 KB: more than a pipe holds
 const std::string Small_Input = "3 4\n5\n";
 const std::string Small_Table = Heading +
@@ -209,13 +209,25 @@ std::vector<Hostile_Case> Cases() {
        }},
       // Nobody would ever read what went into standard input's own pipe:
       // once the pipe was full the run would wait for ever.
-      {"OutputIsStandardInputsPipe", "nums.txt\n/dev/stdin\n", Numbers(Pipe_Filling_Numbers),
-       [](Arrangement& s) { s.options.timeout_seconds = 10; }, 1, 0, {same_file}, Table::None,
+      {"OutputIsStandardInputsPipe",
+       "nums.txt\n/dev/stdin\n",
+       Numbers(Pipe_Filling_Numbers),
+       [](Arrangement& s) { s.options.timeout_seconds = 10; },
+       1,
+       0,
+       {same_file},
+       Table::None,
        [](const Arrangement&, const test_support::Run_Result& result) {
          EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/stdin"));
        }},
-      {"OutputIsStandardInputsPipeByDescriptor", "nums.txt\n/dev/fd/0\n", Numbers(Pipe_Filling_Numbers),
-       [](Arrangement& s) { s.options.timeout_seconds = 10; }, 1, 0, {same_file}, Table::None,
+      {"OutputIsStandardInputsPipeByDescriptor",
+       "nums.txt\n/dev/fd/0\n",
+       Numbers(Pipe_Filling_Numbers),
+       [](Arrangement& s) { s.options.timeout_seconds = 10; },
+       1,
+       0,
+       {same_file},
+       Table::None,
        [](const Arrangement&, const test_support::Run_Result& result) {
          EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/fd/0"));
        }},

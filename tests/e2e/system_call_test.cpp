@@ -72,10 +72,9 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
     ASSERT_EQ(link((dir / c.linked_to).c_str(), (dir / "hard").c_str()), 0);
     Run_Options options = Options_In(dir, temp, "");
     options.stdin_path = dir / "answers.txt";
-    const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {}, options,
-                                                 [](const System_Call& call) {
-                                                   return Is_Status_Query_By_Name(call) ? EIO : 0;
-                                                 });
+    const auto traced =
+        test_support::Run_Traced(test_support::Squares_Binary(), {}, options,
+                                 [](const System_Call& call) { return Is_Status_Query_By_Name(call) ? EIO : 0; });
     EXPECT_EQ(traced.result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
     EXPECT_EQ(traced.result.exit_status, 1) << c.what;
     EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << c.what;

@@ -61,9 +61,7 @@ bool Wait_Until(pid_t child, int& status, std::time_t deadline) {
 }
 
 System_Call Call_At_Entry(pid_t child, const user_regs_struct& regs) {
-  return {child,
-          static_cast<long>(regs.orig_rax),
-          {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
+  return {child, static_cast<long>(regs.orig_rax), {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
 }
 
 }  // namespace
@@ -82,8 +80,10 @@ Traced_Result Run_Traced(const std::string& program, const std::vector<std::stri
   sigaddset(&child_signal, SIGCHLD);
   pthread_sigmask(SIG_BLOCK, &child_signal, &saved_mask);
 
-  Child_Streams streams{open(in_path.c_str(), O_RDONLY), open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-                        open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), {}};
+  Child_Streams streams{open(in_path.c_str(), O_RDONLY),
+                        open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                        open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                        {}};
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {

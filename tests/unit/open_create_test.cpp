@@ -2,7 +2,9 @@
 // parameter, name rules, and the same-file test.
 #include "textio/open_create.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,6 +156,40 @@ TEST(FullName, ResolvesWhatExistsAndAddsTheRestLexically) {
     EXPECT_EQ(std::string(full, length), c.expected) << c.name;
   }
   EXPECT_EQ(Full_Name(dir / "x", full, 4), 0u);
+}
+
+// A file to be written is refused, and left exactly as it was, when it is a
+// file already open under another name, or when another holder (another
+// run) has it locked; the lock this run takes holds until Close.
+TEST(Create, RefusesAFileInUseAndLeavesItWhole) {
+  layer_test::Start_Layer();
+  Scratch_Dir dir;
+  Write_File(dir / "in", "1 2\n");
+  Write_File(dir / "busy", "someone else's\n");
+  ASSERT_EQ(link((dir / "in").c_str(), (dir / "alias").c_str()), 0);
+  File_Handle input = nullptr;
+  Open(input, File_Mode::In_File, dir / "in");
+  const int other_run = open((dir / "busy").c_str(), O_RDWR);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  const std::string same_file = Failure_Text(Error_Kind::USE_ERROR, "s-fileio:867");
+  for (const std::string name : {"alias", "busy"}) {
+    File_Handle output = nullptr;
+    EXPECT_EQ(Raised([&] { Create(output, File_Mode::Out_File, dir / name); }), same_file) << name;
+    EXPECT_EQ(output, nullptr);
+  }
+  EXPECT_EQ(Read_File(dir / "in"), "1 2\n");
+  EXPECT_EQ(Read_File(dir / "busy"), "someone else's\n");
+  close(other_run);
+
+  File_Handle output = nullptr;
+  Create(output, File_Mode::Out_File, dir / "busy");
+  const int another_run = open((dir / "busy").c_str(), O_RDWR);
+  EXPECT_NE(flock(another_run, LOCK_EX | LOCK_NB), 0);
+  Close(output);
+  EXPECT_EQ(flock(another_run, LOCK_EX | LOCK_NB), 0);
+  close(another_run);
+  EXPECT_EQ(Read_File(dir / "busy"), "\n");
+  Close(input);
 }
 
 TEST(Create, EmptyNameMakesATemporaryFileListedAtOnceWhoseNameIsGoneAtOnce) {
