@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "textio/failure.hpp"
 #include "textio/put_integer_internal.hpp"
 #include "textio/scan_integer.hpp"
 
@@ -13,7 +12,9 @@ namespace {
 void Scan(benchmark::State& state, const std::string& token) {
   for (auto _ : state) {
     std::size_t cursor = 1;
-    benchmark::DoNotOptimize(textio::Scan_Integer(token.data(), cursor, token.size()));
+    textio::Integer value = 0;
+    benchmark::DoNotOptimize(textio::Scan_Integer(token.data(), cursor, token.size(), value));
+    benchmark::DoNotOptimize(value);
   }
 }
 BENCHMARK_CAPTURE(Scan, plain, std::string("-12345"));

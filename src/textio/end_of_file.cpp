@@ -8,21 +8,17 @@ namespace textio {
 
 bool End_Of_File(File_Handle file) {
   Check_Read_Status(file);
-  // The common answers straight from the stream's buffer when two bytes
-  // are there: anything but a line mark first is "false" with nothing
-  // taken; a line mark followed by anything but a page mark is "false"
-  // with the line mark taken and remembered. The same as the reads and the
+  // The common answers straight from the stream's buffer: "false", with a
+  // first line mark taken and remembered. The same as the reads and the
   // push-back below.
   if (!file->before_lm) {
     Stream_Buffer buffer(file->stream);
-    const char* const next = buffer.Read_Begin();
-    if (buffer.Read_End() - next >= 2) {
-      if (next[0] != Line_Mark) return false;
-      if (!Is_Page_Mark(static_cast<unsigned char>(next[1]), *file)) {
+    if (Two_Bytes_Say_Not_At_End(buffer.Read_Begin(), buffer.Read_End(), *file)) {
+      if (*buffer.Read_Begin() == Line_Mark) {
         buffer.Take(1);
         file->before_lm = true;
-        return false;
       }
+      return false;
     }
   }
   if (file->before_lm) {

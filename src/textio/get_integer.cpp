@@ -2,18 +2,17 @@
 // it. The step-by-step path reads byte by byte, pushes back at most one
 // byte (the one that ends the token, so that the next read sees it), and
 // keeps the token in a fixed local buffer. The shortcuts take the same
-// decisions on what the stream's buffer already holds: End_Of_File and the
-// separators in one pass, a plain decimal converted where it lies, any
-// other token converted in place when the buffer holds all of it.
+// decisions on what the stream's buffer already holds, with the same
+// gatherer and the same End_Of_File rule.
 #include "textio/get_integer.hpp"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "textio/buffered_token.hpp"
 #include "textio/byte_stream.hpp"
 #include "textio/char_classes.hpp"
 #include "textio/get_text.hpp"
+#include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
 #include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
@@ -22,72 +21,7 @@
 namespace textio {
 namespace {
 
-struct Token {
-  char buffer[Token_Buffer_Length];
-  std::size_t length = 0;
-  bool too_long = false;  // more characters were gathered than fit
-};
-
-// Gathering reads bytes with the messages of number reading; they know
-// nothing of line or page marks.
-int Peek(File_Handle file) { return Nextc(file, Number_Read_Messages); }
-
-// Takes the byte Peek has just seen; it is in the buffer now.
-void Take_Peeked(File_Handle file) noexcept { (void)getc_unlocked(file->stream); }
-
-void Store_Char(File_Handle file, Token& token, int c) noexcept {
-  Advance(file->col);
-  if (token.length < Token_Buffer_Length) {
-    token.buffer[token.length++] = static_cast<char>(c);
-  } else {
-    token.too_long = true;
-  }
-}
-
-// Gathers the next byte when `fits` says it belongs to the token; otherwise
-// leaves it. Returns whether it was gathered.
-template <class Predicate>
-bool Load(File_Handle file, Token& token, Predicate fits) {
-  const int c = Peek(file);
-  if (c == EOF || !fits(c)) return false;
-  Take_Peeked(file);
-  Store_Char(file, token, c);
-  return true;
-}
-
-// Digits with single underscores between them; `is_digit` picks decimal
-// or extended digits. An underscore is gathered even when no digit
-// follows it. Returns whether any digit was gathered.
-template <class Digit_Predicate>
-bool Load_Digit_Run(File_Handle file, Token& token, Digit_Predicate is_digit) {
-  if (!Load(file, token, is_digit)) return false;
-  for (;;) {
-    const int c = Peek(file);
-    if (c == EOF) return true;
-    if (is_digit(c)) {
-      Take_Peeked(file);
-      Store_Char(file, token, c);
-    } else if (c == '_') {
-      Take_Peeked(file);
-      Store_Char(file, token, c);
-      if (!Load(file, token, is_digit)) return true;
-    } else {
-      return true;
-    }
-  }
-}
-
-bool Load_Digits(File_Handle file, Token& token) { return Load_Digit_Run(file, token, Is_Digit); }
-
-void Load_Extended_Digits(File_Handle file, Token& token) { Load_Digit_Run(file, token, Is_Extended_Digit); }
-
-// Load_Skip reads the token's first byte with Get of one character, which
-// counts it, and takes the count off again when it pushes the byte back. A
-// column at the top of its range therefore comes out one below it; the
-// shortcuts that never read that byte do the same.
-void Count_Token_Start(Count& col) noexcept {
-  if (col == Count_Last) col = Count_Last - 1;
-}
+// ---- Counting ---------------------------------------------------------
 
 // A file's counters, taken out of the record while a run of bytes is
 // counted.
@@ -105,6 +39,8 @@ inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& a
   file.line = at.line;
   file.col = at.col;
 }
+
+// ---- Separators ---------------------------------------------------------
 
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`.
@@ -150,47 +86,66 @@ void Load_Skip(File_Handle file) {
   file->col -= 1;
 }
 
-void Load_Integer(File_Handle file, Token& token) {
-  Load(file, token, [](int c) { return c == '+' || c == '-'; });
-  if (!Load_Digits(file, token)) return;
+// ---- The general token: gathered, then converted ------------------------
 
-  const int delimiter = Peek(file);
-  if (delimiter == '#' || delimiter == ':') {
-    Take_Peeked(file);
-    Store_Char(file, token, delimiter);
-    Load_Extended_Digits(file, token);
-    Load(file, token, [delimiter](int c) { return c == delimiter; });
+struct Token {
+  char buffer[Token_Buffer_Length];
+  std::size_t length = 0;
+  bool too_long = false;  // more characters were gathered than fit
+};
+
+// The stream as the gatherer's byte source, a byte at a time: each byte
+// taken is counted and kept in the token. Reads fail with the messages of
+// number reading.
+class Stream_Bytes {
+ public:
+  Stream_Bytes(File_Handle file, Token& token) noexcept : file_(file), token_(token) {}
+
+  int Peek() {
+    const int c = Nextc(file_, Number_Read_Messages);
+    return c == End_Of_Input ? End_Of_Bytes : c;
+  }
+  void Take(int c) noexcept {
+    (void)getc_unlocked(file_->stream);  // the byte Peek saw: in the buffer now
+    Advance(file_->col);
+    if (token_.length < Token_Buffer_Length) {
+      token_.buffer[token_.length++] = static_cast<char>(c);
+    } else {
+      token_.too_long = true;
+    }
   }
 
-  if (Load(file, token, [](int c) { return c == 'E' || c == 'e'; })) {
-    Load(file, token, [](int c) { return c == '+' || c == '-'; });
-    Load_Digits(file, token);
-  }
-}
+ private:
+  File_Handle file_;
+  Token& token_;
+};
 
-// The conversion of a gathered token and the check that it used all of it.
-void Convert_Token(const char* text, std::size_t length, Integer& item) {
+// The conversion of a gathered token, and the check that it used all of it.
+[[gnu::noinline]] void Convert_Token(const char* text, std::size_t length, Integer& item) {
   std::size_t cursor = 1;
   Integer value = 0;
-  try {
-    value = Scan_Integer(text, cursor, length);
-  } catch (const Failure&) {
-    Raise(messages::Not_A_Number);
-  }
+  if (!Scan_Integer(text, cursor, length, value)) Raise(messages::Not_A_Number);
   // Check_End_Of_Field: the conversion must have used the whole token.
   if (cursor <= length) Raise(messages::Number_Followed_By_More);
   item = value;
 }
 
-// A token that is not a plain decimal in the buffer: taken from the buffer
-// when the buffer holds it and the byte after it, otherwise gathered byte
-// by byte; then converted. Out of line, as its token buffer and its
-// handler are no part of the common path.
+// Where a token that is no plain decimal ends, when the buffer decides it
+// and it fits the token buffer; null otherwise.
+[[gnu::noinline]] const char* General_Token_End(const char* next, const char* end) noexcept {
+  const char* const token_end = Buffered_Token_End(next, end);
+  if (token_end == nullptr || static_cast<std::size_t>(token_end - next) > Token_Buffer_Length) return nullptr;
+  return token_end;
+}
+
+// A token that is not a plain decimal in the buffer: gathered from the
+// buffer when the buffer decides it, otherwise from the stream byte by
+// byte; then converted. Out of line, as its token buffer is no part of the
+// common path.
 [[gnu::noinline]] void Get_General_Token(File_Handle file, Integer& item) {
   Stream_Buffer buffer(file->stream);
   const char* const begin = buffer.Read_Begin();
-  const char* const end = Buffered_Token(begin, buffer.Read_End()).End();
-  if (end != nullptr && static_cast<std::size_t>(end - begin) <= Token_Buffer_Length) {
+  if (const char* const end = General_Token_End(begin, buffer.Read_End())) {
     const auto length = static_cast<std::size_t>(end - begin);
     buffer.Take(length);
     Advance(file->col, To_Count(length));
@@ -198,7 +153,8 @@ void Convert_Token(const char* text, std::size_t length, Integer& item) {
     return;
   }
   Token token;
-  Load_Integer(file, token);
+  Stream_Bytes bytes(file, token);
+  Gather_Literal(bytes);
   // A token cut down to the buffer could read as a wrong number, so a
   // token longer than the buffer is never converted.
   if (token.too_long) Raise(messages::Not_A_Number);
@@ -206,8 +162,8 @@ void Convert_Token(const char* text, std::size_t length, Integer& item) {
 }
 
 // The token at the reading position, the separators before it already
-// passed: straight from the buffer when it is a plain decimal there,
-// otherwise gathered and converted.
+// passed: converted where it lies when it is a plain decimal in the
+// buffer, otherwise gathered and converted.
 inline void Get_Token(File_Handle file, Integer& item) {
   Stream_Buffer buffer(file->stream);
   const char* const begin = buffer.Read_Begin();
@@ -222,44 +178,58 @@ inline void Get_Token(File_Handle file, Integer& item) {
 
 }  // namespace
 
+// ---- The entries --------------------------------------------------------
+
+void Count_Token_Start(Count& col) noexcept {
+  if (col == Count_Last) col = Count_Last - 1;
+}
+
 void Get(File_Handle file, Integer& item) {
   Load_Skip(file);
   Get_Token(file, item);
 }
 
+namespace {
+
+// The ordinary calls, out of line so that the fast case keeps its
+// registers to itself.
+[[gnu::noinline]] bool Get_Unless_End_Of_File_Slowly(File_Handle file, Integer& item) {
+  if (End_Of_File(file)) return false;
+  Get(file, item);
+  return true;
+}
+
+}  // namespace
+
 bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
-  // When the buffer holds two bytes that settle End_Of_File as false (the
-  // first is no line mark, or a line mark that no page mark follows), that
-  // answer, the separators Get passes over and the counting of both are
-  // taken here in one pass; the token then goes on as in Get.
+  // The fast case, decided in one pass over the buffer: two bytes there
+  // settle End_Of_File as false, and the separators after them and the
+  // token after those end inside the buffer. Then the answer, the
+  // separators, the token and the counting of all of them are taken at
+  // once, and the token converted (where it lies, by the plain decimal
+  // reading when it is one). In every other case nothing has been taken,
+  // and the ordinary calls follow.
   if (file != nullptr && file->mode == File_Mode::In_File && !file->before_lm) {
     Stream_Buffer buffer(file->stream);
     const char* const begin = buffer.Read_Begin();
     const char* const end = buffer.Read_End();
-    if (end - begin >= 2 && !(begin[0] == Line_Mark && Is_Page_Mark(static_cast<unsigned char>(begin[1]), *file))) {
+    if (Two_Bytes_Say_Not_At_End(begin, end, *file)) {
       Counters at{file->page, file->line, file->col};
       const char* const next = Pass_Separators(begin, end, *file, at);
-      if (next != end) {
+      const char* after = Parse_Plain_Decimal(next, end, item);
+      const bool plain = after != nullptr;
+      if (!plain) after = General_Token_End(next, end);
+      if (after != nullptr) {
+        const auto length = static_cast<std::size_t>(after - next);
         Count_Token_Start(at.col);
-        if (const char* const after = Parse_Plain_Decimal(next, end, item)) {
-          Advance(at.col, static_cast<Count>(after - next));
-          Take_Counted(buffer, static_cast<std::size_t>(after - begin), at, *file);
-          return true;
-        }
+        Advance(at.col, static_cast<Count>(length));
+        Take_Counted(buffer, static_cast<std::size_t>(after - begin), at, *file);
+        if (!plain) Convert_Token(next, length, item);
+        return true;
       }
-      Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
-      if (next == end) {
-        Load_Skip(file);  // the separators go on past the buffer
-        Get_Token(file, item);
-      } else {
-        Get_General_Token(file, item);
-      }
-      return true;
     }
   }
-  if (End_Of_File(file)) return false;
-  Get(file, item);
-  return true;
+  return Get_Unless_End_Of_File_Slowly(file, item);
 }
 
 }  // namespace textio

@@ -57,7 +57,6 @@ inline constexpr Failure_Message Push_Back_Refused{Error_Kind::DEVICE_ERROR, "a-
 // Reading numbers.
 inline constexpr Failure_Message Number_Read_Failed{Error_Kind::DEVICE_ERROR, "a-tigeau:101"};
 inline constexpr Failure_Message Number_Push_Back_Refused{Error_Kind::DEVICE_ERROR, "a-tigeau:471"};
-inline constexpr Failure_Message Not_A_Literal{Error_Kind::CONSTRAINT_ERROR, "explicit raise"};
 inline constexpr Failure_Message Not_A_Number{Error_Kind::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18"};
 inline constexpr Failure_Message Number_Followed_By_More{Error_Kind::DATA_ERROR, "a-tigeau:59"};
 
@@ -99,7 +98,6 @@ inline constexpr const Failure_Message* Every_Layer_Message[] = {
     &Push_Back_Refused,
     &Number_Read_Failed,
     &Number_Push_Back_Refused,
-    &Not_A_Literal,
     &Not_A_Number,
     &Number_Followed_By_More,
     &Object_Too_Large,

@@ -52,9 +52,8 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
   // opens a handle twice, passes no form, uses names of at most 80
   // characters, never opens a file for writing with Open, writes only to
   // files open for writing, keeps lines unbounded, writes no single
-  // characters, and asks for no block near 4 GiB. The conversion's own
-  // failure is always turned into DATA_ERROR, and a spacing or field of the
-  // wrong range is never passed.
+  // characters, and asks for no block near 4 GiB. A spacing or field of
+  // the wrong range is never passed.
   const Report_Set unreachable = {
       "ORB.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:738",
       "ORB.IO_EXCEPTIONS.USE_ERROR : s-fileio:772",
@@ -68,7 +67,6 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
       "ORB.IO_EXCEPTIONS.MODE_ERROR : s-fileio:176",
       "ORB.IO_EXCEPTIONS.LAYOUT_ERROR : a-tigeau:83",
       "ORB.IO_EXCEPTIONS.DEVICE_ERROR : a-textio:1052",
-      "CONSTRAINT_ERROR : explicit raise",
       "CONSTRAINT_ERROR : ",
       "STORAGE_ERROR : object too large",
   };

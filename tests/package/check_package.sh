@@ -13,8 +13,8 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . -type f | sort) > "$work/installed"
-printf '%s\n' ./bin/squares ./share/doc/squares/changelog.Debian.gz ./share/doc/squares/changelog.gz \
-  ./share/doc/squares/copyright ./share/lintian/overrides/squares ./share/man/man1/squares.1.gz > "$work/expected"
+printf '%s\n' ./bin/squares ./share/doc/squares/changelog.gz ./share/doc/squares/copyright \
+  ./share/man/man1/squares.1.gz > "$work/expected"
 diff -u "$work/expected" "$work/installed"
 page="$(man -l "$work/prefix/share/man/man1/squares.1.gz" 2>/dev/null)"
 for section in DIAGNOSTICS BUGS AUTHORS COPYRIGHT 'SEE ALSO'; do
@@ -44,7 +44,9 @@ fi
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb="$(ls "$work"/package/*.deb)"
 dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sort > "$work/packaged"
-sed 's|^\./|./usr/|' "$work/expected" > "$work/expected-packaged"
+# The package adds the Debian change log to what a plain install gives.
+{ sed 's|^\./|./usr/|' "$work/expected"; echo ./usr/share/doc/squares/changelog.Debian.gz; } | sort \
+  > "$work/expected-packaged"
 diff -u "$work/expected-packaged" "$work/packaged"
 fields="$(dpkg-deb -f "$deb" Package Depends)"
 grep -q '^Package: squares$' <<<"$fields" || { echo "package name wrong: $fields"; exit 1; }

@@ -10,8 +10,6 @@
 #include <random>
 #include <string>
 
-#include "textio/failure.hpp"
-
 namespace {
 
 using textio::Integer;
@@ -30,13 +28,12 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 
 Outcome Scan(const std::string& token) {
   std::size_t cursor = 1;
-  try {
-    const Integer value = textio::Scan_Integer(token.data(), cursor, token.size());
-    return {false, value, cursor};
-  } catch (const textio::Failure& failure) {
-    EXPECT_EQ(failure.Kind(), textio::Error_Kind::CONSTRAINT_ERROR);
+  Integer value = 0;
+  if (!textio::Scan_Integer(token.data(), cursor, token.size(), value)) {
+    EXPECT_EQ(cursor, 1u) << "a refused token moves nothing";
     return {true, 0, 0};
   }
+  return {false, value, cursor};
 }
 
 Outcome Fails() { return {true, 0, 0}; }
