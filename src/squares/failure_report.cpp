@@ -69,8 +69,8 @@ void Raise_Check_Failure(const messages::Check_Place& check) {
 
 Failure Finalization_Failure(const Failure& inside) noexcept {
   if (!inside.Message().empty()) return Failure(Error_Kind::PROGRAM_ERROR, inside.Message());
-  constexpr std::string_view prefix = "exception ";
-  constexpr std::string_view suffix = " raised during finalization";
+  constexpr std::string_view prefix = messages::Finalization_Prefix;
+  constexpr std::string_view suffix = messages::Finalization_Suffix;
   const std::string_view name = Printed_Name(inside.Kind());
   // Room for the longest printed name, with some to spare.
   constexpr std::size_t Longest_Printed_Name = 64;

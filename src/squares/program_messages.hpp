@@ -11,21 +11,32 @@ namespace squares::messages {
 using textio::Error_Kind;
 using textio::Failure_Message;
 
-// The fault table: one entry per kind of host fault.
-inline constexpr Failure_Message Stack_Overflow{Error_Kind::STORAGE_ERROR,
-                                                "stack overflow (or erroneous memory access)"};
-inline constexpr Failure_Message Access_Violation{Error_Kind::PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"};
-inline constexpr Failure_Message Datatype_Misalignment{Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"};
-inline constexpr Failure_Message Int_Divide_By_Zero{Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-inline constexpr Failure_Message Int_Overflow{Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"};
-inline constexpr Failure_Message Privileged_Instruction{Error_Kind::PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"};
-inline constexpr Failure_Message Single_Step{Error_Kind::PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"};
-inline constexpr Failure_Message Unhandled_Signal{Error_Kind::PROGRAM_ERROR, "unhandled signal"};
+// The fault table: one entry per kind of host fault, written once as
+// ENTRY(name, kind, text); the named constants and the list of them all
+// are made from it.
+#define SQUARES_FAULT_MESSAGES(ENTRY)                                                 \
+  ENTRY(Stack_Overflow, STORAGE_ERROR, "stack overflow (or erroneous memory access)") \
+  ENTRY(Access_Violation, PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION")                \
+  ENTRY(Datatype_Misalignment, CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT")   \
+  ENTRY(Int_Divide_By_Zero, CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO")         \
+  ENTRY(Int_Overflow, CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW")                     \
+  ENTRY(Privileged_Instruction, PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION")          \
+  ENTRY(Single_Step, PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP")                          \
+  ENTRY(Unhandled_Signal, PROGRAM_ERROR, "unhandled signal")
 
-inline constexpr const Failure_Message* Every_Fault_Message[] = {
-    &Stack_Overflow, &Access_Violation,       &Datatype_Misalignment, &Int_Divide_By_Zero,
-    &Int_Overflow,   &Privileged_Instruction, &Single_Step,           &Unhandled_Signal,
-};
+#define SQUARES_MESSAGE_CONSTANT(name, kind, text) inline constexpr Failure_Message name{Error_Kind::kind, text};
+SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_CONSTANT)
+#undef SQUARES_MESSAGE_CONSTANT
+
+#define SQUARES_MESSAGE_ADDRESS(name, kind, text) &name,
+inline constexpr const Failure_Message* Every_Fault_Message[] = {SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_ADDRESS)};
+#undef SQUARES_MESSAGE_ADDRESS
+
+// A failure that has no message of its own and happens inside the final
+// clean-up is reported as PROGRAM_ERROR with the message: the prefix, the
+// failure's printed name, the suffix.
+inline constexpr std::string_view Finalization_Prefix = "exception ";
+inline constexpr std::string_view Finalization_Suffix = " raised during finalization";
 
 // The check that a square fits in an Integer: the place, line and check
 // text its CONSTRAINT_ERROR message is built from.

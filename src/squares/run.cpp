@@ -22,9 +22,11 @@ using textio::Failure;
 
 namespace {
 
-// The start-up work area, held for the whole run. Its size is part of what
-// a memory budget must cover: with VESK_MEMORY_LIMIT at 10 or less it does
-// not fit, and the run ends before the first prompt.
+// The start-up work area, held for the whole run. Nothing reads it: it is
+// taken because its size is part of what a memory budget must cover (with
+// VESK_MEMORY_LIMIT at 10 or less it does not fit, and the run ends before
+// the first prompt). The pointer is kept so that the block stays reachable
+// to the end, which a leak checker would otherwise report.
 constexpr std::size_t Work_Area_Size = 10256;
 void* work_area = nullptr;
 

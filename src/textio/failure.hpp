@@ -1,8 +1,9 @@
 // The one failure type of the program: an error kind and a message of at
 // most 200 characters. It is thrown by every operation that fails and is
-// caught only by integer Get (to turn a failed conversion into DATA_ERROR)
-// and by the top of the run. It holds its message inline so that raising a
-// failure never takes memory from the program's budget.
+// caught only at the top of the run (integer Get raises DATA_ERROR itself
+// when the conversion says a token is no number, so nothing in the layer
+// catches one). It holds its message inline so that raising a failure
+// never takes memory from the program's budget.
 #pragma once
 
 #include <cstddef>

@@ -74,9 +74,16 @@ void* Allocate(std::size_t n) {
   }
   void* block = std::malloc(n);
   if (block == nullptr) Raise(messages::Heap_Exhausted);
-  // The usable size is at most a few bytes above n, far below the 4096
-  // bytes of slack the test above keeps, so this cannot go below zero.
-  remaining -= static_cast<std::uint32_t>(malloc_usable_size(block));
+  // The block is charged at the size the host really gave, which may be
+  // more than n by more than the slack kept above (a block served by its
+  // own mapping is rounded up to whole pages). A block that does not fit
+  // what is left goes back, and the limit is exceeded.
+  const std::size_t usable = malloc_usable_size(block);
+  if (usable >= remaining) {
+    std::free(block);
+    Raise(messages::Memory_Limit_Exceeded);
+  }
+  remaining -= static_cast<std::uint32_t>(usable);
   return block;
 }
 

@@ -1,7 +1,11 @@
-// The plain decimal shortcut: a number that is only a sign and at most
-// nine digits (single underscores allowed), converted where it lies in the
-// stream's buffer. It decides only what the general path would decide the
-// same way, and leaves everything else to it.
+// The plain decimal shortcut: an optional sign and one to nine decimal
+// digits (single underscores between them allowed), ended inside the
+// buffer by a byte that is no digit, underscore, base delimiter or
+// exponent mark, converted where it lies in the stream's buffer. It
+// decides only what the gatherer and the converter would decide the same
+// way, and leaves everything else to them. It is a separate reading of the
+// syntax because it converts as it goes, eight digits at a time, which a
+// byte-at-a-time gatherer cannot.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,8 @@
-// Writing strings, characters and line marks. Each operation hands its
-// text to the stream in one call, so a line reaches an unbuffered stream
-// (standard output) in one piece.
+// Writing strings, characters and line marks. Put hands its string to the
+// stream in one call, and Put_Line its item and line mark together, so a
+// prompt or a line of up to 512 characters reaches an unbuffered stream
+// (standard output) in one piece; a longer Put_Line item goes in two, and
+// New_Line writes one call per line mark.
 #include "textio/put.hpp"
 
 #include <climits>

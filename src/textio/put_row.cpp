@@ -1,9 +1,11 @@
 // The row writer. The row goes straight into the output buffer only when
 // nothing about it can differ from the three calls: the file is open for
-// writing with lines unbounded, the base is 10, both images fit their
-// widths (so neither field grows), and the buffer has room for the whole
-// row, so no flush can happen inside it. Every other row takes the three
-// calls themselves.
+// writing with lines unbounded, the base is 10, both widths are at least 1
+// and the whole row (two fields and a line mark) is at most Row_Block
+// bytes, both images fit their widths (so neither field grows), and the
+// buffer has Row_Block bytes of room (the row is blanked with one store of
+// that size), so no flush can happen inside it. Every other row takes the
+// three calls themselves.
 #include "textio/put_row.hpp"
 
 #include <cstdint>

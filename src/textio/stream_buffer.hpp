@@ -4,11 +4,12 @@
 // themselves; doing them here, inline, keeps the per-number path free of
 // calls. Everything else goes through the ordinary stdio calls.
 //
-// Only the GNU C library's stream layout is known. Built with
-// TEXTIO_PORTABLE_STDIO (or on another C library) the view sees an empty
-// buffer with no room, and every operation takes the portable call; a
-// build option makes CI run the whole test suite that way, so both
-// branches stay tried.
+// Only the GNU C library's stream layout is known. The view comes in two
+// whole definitions, chosen once below: the C library's buffer, and the
+// portable one, which sees an empty buffer with no room so that every
+// operation takes the portable call. Built with TEXTIO_PORTABLE_STDIO (or
+// on another C library) the portable one is used; a build option makes CI
+// run the whole test suite that way, so both stay tried.
 //
 // The write room is refused on a line-buffered or unbuffered stream: such
 // a stream still shows room in its buffer, but a copy into it would skip
@@ -21,121 +22,107 @@
 
 #if defined(__GLIBC__) && !defined(TEXTIO_PORTABLE_STDIO)
 #include <stdio_ext.h>
-#define TEXTIO_STREAM_BUFFER_VIEW 1
-#else
-#define TEXTIO_STREAM_BUFFER_VIEW 0
-#endif
 
 namespace textio {
 
+// The GNU C library's stream: the pointers of its buffer, its flag bits.
 class Stream_Buffer {
  public:
   explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
 
   // The bytes read from the file and not yet taken: [Read_Begin, Read_End).
-  const char* Read_Begin() const noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    return stream_->_IO_read_ptr;
-#else
-    return nullptr;
-#endif
-  }
-  const char* Read_End() const noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    return stream_->_IO_read_end;
-#else
-    return nullptr;
-#endif
-  }
+  const char* Read_Begin() const noexcept { return stream_->_IO_read_ptr; }
+  const char* Read_End() const noexcept { return stream_->_IO_read_end; }
 
   // Takes n of those bytes, as n reads would.
-  void Take(std::size_t n) noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    stream_->_IO_read_ptr += n;
-#else
-    (void)n;
-#endif
-  }
+  void Take(std::size_t n) noexcept { stream_->_IO_read_ptr += n; }
 
   // Gives back `c`, which must be the byte the last read returned, by
   // stepping back over it; false when the buffer no longer holds it.
   bool Step_Back(int c) noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
     if (stream_->_IO_read_ptr > stream_->_IO_read_base &&
         static_cast<unsigned char>(stream_->_IO_read_ptr[-1]) == static_cast<unsigned char>(c)) {
       --stream_->_IO_read_ptr;
       return true;
     }
-#else
-    (void)c;
-#endif
     return false;
   }
 
   // Room for bytes to be written straight into the buffer; 0 when there is
   // none or the stream's buffering forbids it.
   std::size_t Write_Room() const noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    if ((stream_->_flags & (Unbuffered_Flag | Line_Buffered_Flag)) != 0) return 0;
+    if ((stream_->_flags & (Set_Unbuffered | Set_Line_Buffered)) != 0) return 0;
     if (stream_->_IO_write_ptr >= stream_->_IO_write_end) return 0;
     return static_cast<std::size_t>(stream_->_IO_write_end - stream_->_IO_write_ptr);
-#else
-    return 0;
-#endif
   }
 
   // Where the room begins. Bytes written there belong to the stream only
   // once committed.
-  char* Room_Begin() const noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    return stream_->_IO_write_ptr;
-#else
-    return nullptr;
-#endif
-  }
+  char* Room_Begin() const noexcept { return stream_->_IO_write_ptr; }
 
   // Makes the first n bytes of the room part of the stream (the caller has
   // checked the room holds them).
-  void Commit(std::size_t n) noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-    stream_->_IO_write_ptr += n;
-#else
-    (void)n;
-#endif
-  }
-
-  // Copies `copied` bytes into the room and commits the first `kept`.
-  void Store(const char* data, std::size_t copied, std::size_t kept) noexcept {
-    if (copied == 0) return;
-    std::memcpy(Room_Begin(), data, copied);
-    Commit(kept);
-  }
+  void Commit(std::size_t n) noexcept { stream_->_IO_write_ptr += n; }
 
  private:
-#if TEXTIO_STREAM_BUFFER_VIEW
-  // The C library's flag bits for a stream set to _IONBF and to _IOLBF.
-  static constexpr int Unbuffered_Flag = 0x0002;
-  static constexpr int Line_Buffered_Flag = 0x0200;
-#endif
+  // The bits the C library sets in _flags for a stream given _IONBF, and
+  // for one given _IOLBF.
+  static constexpr int Set_Unbuffered = 0x0002;
+  static constexpr int Set_Line_Buffered = 0x0200;
   std::FILE* stream_;
 };
 
 // The program has one thread: its streams need no stdio locking.
-inline void Use_Caller_Locking(std::FILE* stream) noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-  __fsetlocking(stream, FSETLOCKING_BYCALLER);
-#else
-  (void)stream;
-#endif
-}
+inline void Use_Caller_Locking(std::FILE* stream) noexcept { __fsetlocking(stream, FSETLOCKING_BYCALLER); }
 
 // Whether the stream's error indicator is set.
-inline bool Stream_Error(std::FILE* stream) noexcept {
-#if TEXTIO_STREAM_BUFFER_VIEW
-  return ferror_unlocked(stream) != 0;
+inline bool Stream_Error(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
+
+// The block handed to the stream's own write; how much of it it took.
+inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
+  return fwrite_unlocked(data, 1, length, stream);
+}
+
+}  // namespace textio
+
 #else
-  return std::ferror(stream) != 0;
+
+namespace textio {
+
+// Any other C library: no buffer is seen and there is never room, so every
+// operation goes through the standard calls.
+class Stream_Buffer {
+ public:
+  explicit Stream_Buffer(std::FILE*) noexcept {}
+
+  const char* Read_Begin() const noexcept { return nullptr; }
+  const char* Read_End() const noexcept { return nullptr; }
+  void Take(std::size_t) noexcept {}
+  bool Step_Back(int) noexcept { return false; }
+  std::size_t Write_Room() const noexcept { return 0; }
+  char* Room_Begin() const noexcept { return nullptr; }
+  void Commit(std::size_t) noexcept {}
+};
+
+inline void Use_Caller_Locking(std::FILE*) noexcept {}
+
+inline bool Stream_Error(std::FILE* stream) noexcept { return std::ferror(stream) != 0; }
+
+inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
+  return std::fwrite(data, 1, length, stream);
+}
+
+}  // namespace textio
+
 #endif
+
+namespace textio {
+
+// Copies `copied` bytes into the room and commits the first `kept`.
+inline void Store_In_Room(Stream_Buffer& buffer, const char* data, std::size_t copied, std::size_t kept) noexcept {
+  if (copied == 0) return;
+  std::memcpy(buffer.Room_Begin(), data, copied);
+  buffer.Commit(kept);
 }
 
 // Pushes back the byte just read; false when the stream refuses it.
@@ -148,14 +135,10 @@ inline bool Write_Bytes(const char* data, std::size_t length, std::FILE* stream)
   Stream_Buffer buffer(stream);
   const std::size_t room = buffer.Write_Room();
   if (room != 0 && room >= length) {
-    buffer.Store(data, length, length);
+    Store_In_Room(buffer, data, length, length);
     return true;
   }
-#if TEXTIO_STREAM_BUFFER_VIEW
-  return fwrite_unlocked(data, 1, length, stream) == length;
-#else
-  return std::fwrite(data, 1, length, stream) == length;
-#endif
+  return Stream_Write(data, length, stream) == length;
 }
 
 // The same for a block of at most Short_Block bytes whose source can be
@@ -165,7 +148,7 @@ inline constexpr std::size_t Short_Block = 16;
 inline bool Write_Short_Bytes(const char* data, std::size_t length, std::FILE* stream) noexcept {
   Stream_Buffer buffer(stream);
   if (length <= Short_Block && buffer.Write_Room() >= Short_Block) {
-    buffer.Store(data, Short_Block, length);
+    Store_In_Room(buffer, data, Short_Block, length);
     return true;
   }
   return Write_Bytes(data, length, stream);
