@@ -73,7 +73,7 @@ std::string Run_Table(const std::string& input_name, const std::string& output_n
   try {
     squares::Squares_Table(input, out);
   } catch (const textio::Failure& raised) {
-    failure = std::to_string(static_cast<int>(raised.Kind())) + ":" + std::string(raised.Message());
+    failure = std::string(textio::Kind_Name(raised.Kind())) + ":" + std::string(raised.Message());
   }
   Close_If_Open(input);
   Close_If_Open(out);

@@ -56,7 +56,7 @@ struct Hostile_Case {
   int signal;
   std::vector<std::string> reports;  // standard error is one of these
   Table table;                       // sq.txt (or standard output for /dev/stdout)
-  std::function<void(const Arrangement&, const test_support::Run_Result&)> check_more;
+  std::function<void(const Arrangement&, const test_support::Run_Result&)> check_more = {};
 };
 
 void PrintTo(const Hostile_Case& c, std::ostream* os) { *os << c.name; }
@@ -129,167 +129,236 @@ std::vector<Hostile_Case> Cases() {
     };
   };
   return {
-      {"SegvSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGSEGV), -1, SIGSEGV, {""}, Table::Prefix, {}},
-      {"BusSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGBUS), -1, SIGBUS, {""}, Table::Prefix, {}},
-      {"FpeSentFromOutside", "nums.txt\nsq.txt\n", "", killed_by(SIGFPE), -1, SIGFPE, {""}, Table::Prefix, {}},
+      {.name = "SegvSentFromOutside",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = "",
+       .arrange = killed_by(SIGSEGV),
+       .exit_status = -1,
+       .signal = SIGSEGV,
+       .reports = {""},
+       .table = Table::Prefix},
+      {.name = "BusSentFromOutside",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = "",
+       .arrange = killed_by(SIGBUS),
+       .exit_status = -1,
+       .signal = SIGBUS,
+       .reports = {""},
+       .table = Table::Prefix},
+      {.name = "FpeSentFromOutside",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = "",
+       .arrange = killed_by(SIGFPE),
+       .exit_status = -1,
+       .signal = SIGFPE,
+       .reports = {""},
+       .table = Table::Prefix},
       // Whatever ends the process, a temporary output leaves nothing in
       // TMPDIR: its name is gone from the moment it is made.
-      {"InterruptTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGINT), -1, SIGINT, {""}, Table::None, {}},
-      {"TerminateTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGTERM), -1, SIGTERM, {""}, Table::None, {}},
-      {"HangUpTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGHUP), -1, SIGHUP, {""}, Table::None, {}},
-      {"QuitTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGQUIT), -1, SIGQUIT, {""}, Table::None, {}},
-      {"KillTemporaryOutput", "nums.txt\n\n", "", killed_by(SIGKILL), -1, SIGKILL, {""}, Table::None, {}},
-      {"BurstOfSegvSentFromOutside",
-       "nums.txt\nsq.txt\n",
-       "",
-       [](Arrangement& s) {
-         mkfifo((s.dir / "nums.txt").c_str(), 0600);
-         s.options.while_running = Signal_While_Writing(s.dir, SIGSEGV, 100);
-         s.options.timeout_seconds = 5;
-       },
-       -1,
-       SIGSEGV,
-       {""},
-       Table::Prefix,
-       {}},
-      {"FileSizeLimitNamedOutput", "nums.txt\nsq.txt\n", Numbers(Table_Numbers),
-       [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); }, 1, 0, Write_Failure_Reports(), Table::Prefix,
-       [](const Arrangement& s, const test_support::Run_Result&) {
-         EXPECT_EQ(Read_File(s.dir / "sq.txt").size(), 1000u);
-       }},
-      {"FileSizeLimitTemporaryOutput",
-       "nums.txt\n\n",
-       Numbers(Table_Numbers),
-       [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); },
-       1,
-       0,
-       Write_Failure_Reports(),
-       Table::None,
-       {}},
-      {"FullFileSystemUnderTemporaryOutput",
-       "nums.txt\n\n",
-       Numbers(Table_Numbers),
-       [](Arrangement& s) {
-         s.temp_is_mounted = Mount_Small_Tmpfs(s.temp.path());
-         if (!s.temp_is_mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
-       },
-       1,
-       0,
-       Write_Failure_Reports(),
-       Table::None,
-       {}},
-      {"OutputIsStandardInputsFile",
-       "nums.txt\nanswers.txt\n",
-       Small_Input,
-       [](Arrangement& s) {
-         Write_File(s.dir / "answers.txt", "nums.txt\nanswers.txt\n");
-         s.options.stdin_path = s.dir / "answers.txt";
-       },
-       1,
-       0,
-       {same_file},
-       Table::None,
-       [](const Arrangement& s, const test_support::Run_Result& result) {
-         EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\nanswers.txt\n");
-         EXPECT_EQ(result.out, Dialogue_To_Echo("answers.txt"));
-       }},
-      {"OutputIsDevStdinOnARegularFile",
-       "nums.txt\n/dev/stdin\n",
-       Small_Input,
-       [](Arrangement& s) {
-         Write_File(s.dir / "answers.txt", "nums.txt\n/dev/stdin\n");
-         s.options.stdin_path = s.dir / "answers.txt";
-       },
-       1,
-       0,
-       {same_file},
-       Table::None,
-       [](const Arrangement& s, const test_support::Run_Result&) {
-         EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\n/dev/stdin\n");
-       }},
+      {.name = "InterruptTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = "",
+       .arrange = killed_by(SIGINT),
+       .exit_status = -1,
+       .signal = SIGINT,
+       .reports = {""},
+       .table = Table::None},
+      {.name = "TerminateTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = "",
+       .arrange = killed_by(SIGTERM),
+       .exit_status = -1,
+       .signal = SIGTERM,
+       .reports = {""},
+       .table = Table::None},
+      {.name = "HangUpTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = "",
+       .arrange = killed_by(SIGHUP),
+       .exit_status = -1,
+       .signal = SIGHUP,
+       .reports = {""},
+       .table = Table::None},
+      {.name = "QuitTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = "",
+       .arrange = killed_by(SIGQUIT),
+       .exit_status = -1,
+       .signal = SIGQUIT,
+       .reports = {""},
+       .table = Table::None},
+      {.name = "KillTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = "",
+       .arrange = killed_by(SIGKILL),
+       .exit_status = -1,
+       .signal = SIGKILL,
+       .reports = {""},
+       .table = Table::None},
+      {.name = "BurstOfSegvSentFromOutside",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = "",
+       .arrange =
+           [](Arrangement& s) {
+             mkfifo((s.dir / "nums.txt").c_str(), 0600);
+             s.options.while_running = Signal_While_Writing(s.dir, SIGSEGV, 100);
+             s.options.timeout_seconds = 5;
+           },
+       .exit_status = -1,
+       .signal = SIGSEGV,
+       .reports = {""},
+       .table = Table::Prefix},
+      {.name = "FileSizeLimitNamedOutput",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = Numbers(Table_Numbers),
+       .arrange = [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = Write_Failure_Reports(),
+       .table = Table::Prefix,
+       .check_more = [](const Arrangement& s,
+                        const test_support::Run_Result&) { EXPECT_EQ(Read_File(s.dir / "sq.txt").size(), 1000u); }},
+      {.name = "FileSizeLimitTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = Numbers(Table_Numbers),
+       .arrange = [](Arrangement& s) { Limit(s, RLIMIT_FSIZE, 1000); },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = Write_Failure_Reports(),
+       .table = Table::None},
+      {.name = "FullFileSystemUnderTemporaryOutput",
+       .typed = "nums.txt\n\n",
+       .input = Numbers(Table_Numbers),
+       .arrange =
+           [](Arrangement& s) {
+             s.temp_is_mounted = Mount_Small_Tmpfs(s.temp.path());
+             if (!s.temp_is_mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+           },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = Write_Failure_Reports(),
+       .table = Table::None},
+      {.name = "OutputIsStandardInputsFile",
+       .typed = "nums.txt\nanswers.txt\n",
+       .input = Small_Input,
+       .arrange =
+           [](Arrangement& s) {
+             Write_File(s.dir / "answers.txt", "nums.txt\nanswers.txt\n");
+             s.options.stdin_path = s.dir / "answers.txt";
+           },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {same_file},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement& s, const test_support::Run_Result& result) {
+             EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\nanswers.txt\n");
+             EXPECT_EQ(result.out, Dialogue_To_Echo("answers.txt"));
+           }},
+      {.name = "OutputIsDevStdinOnARegularFile",
+       .typed = "nums.txt\n/dev/stdin\n",
+       .input = Small_Input,
+       .arrange =
+           [](Arrangement& s) {
+             Write_File(s.dir / "answers.txt", "nums.txt\n/dev/stdin\n");
+             s.options.stdin_path = s.dir / "answers.txt";
+           },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {same_file},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement& s, const test_support::Run_Result&) {
+             EXPECT_EQ(Read_File(s.dir / "answers.txt"), "nums.txt\n/dev/stdin\n");
+           }},
       // Nobody would ever read what went into standard input's own pipe:
       // once the pipe was full the run would wait for ever.
-      {"OutputIsStandardInputsPipe",
-       "nums.txt\n/dev/stdin\n",
-       Numbers(Pipe_Filling_Numbers),
-       [](Arrangement& s) { s.options.timeout_seconds = 10; },
-       1,
-       0,
-       {same_file},
-       Table::None,
-       [](const Arrangement&, const test_support::Run_Result& result) {
-         EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/stdin"));
-       }},
-      {"OutputIsStandardInputsPipeByDescriptor",
-       "nums.txt\n/dev/fd/0\n",
-       Numbers(Pipe_Filling_Numbers),
-       [](Arrangement& s) { s.options.timeout_seconds = 10; },
-       1,
-       0,
-       {same_file},
-       Table::None,
-       [](const Arrangement&, const test_support::Run_Result& result) {
-         EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/fd/0"));
-       }},
-      {"OutputIsStandardOutputsFile",
-       "nums.txt\nlog.txt\n",
-       Small_Input,
-       [](Arrangement& s) { s.options.stdout_path = s.dir / "log.txt"; },
-       1,
-       0,
-       {same_file},
-       Table::None,
-       [](const Arrangement& s, const test_support::Run_Result&) {
-         EXPECT_EQ(Read_File(s.dir / "log.txt"), Dialogue_To_Echo("log.txt"));
-       }},
-      {"DevStdoutOnAPipeStillGetsTheTable",
-       "nums.txt\n/dev/stdout\n",
-       Small_Input,
-       [](Arrangement& s) { s.options.stdout_pipe = true; },
-       0,
-       0,
-       {""},
-       Table::None,
-       [](const Arrangement&, const test_support::Run_Result& result) {
-         const std::string dialogue = Complete_Dialogue("nums.txt", "/dev/stdout");
-         const std::string created = " OUTPUT file successfully created ";
-         std::string expected = dialogue;
-         expected.insert(dialogue.find(created) + created.size(), Small_Table);
-         EXPECT_EQ(result.out, expected);
-       }},
-      {"MemoryLimitOf4GiB",
-       "nums.txt\nsq.txt\n",
-       Small_Input,
-       [](Arrangement& s) {
-         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "4194300"});
-       },
-       0,
-       0,
-       {""},
-       Table::Complete,
-       {}},
-      {"MemoryLimitOf8GiB",
-       "nums.txt\nsq.txt\n",
-       Small_Input,
-       [](Arrangement& s) {
-         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "8388608"});
-       },
-       0,
-       0,
-       {""},
-       Table::Complete,
-       {}},
-      {"NegativeMemoryLimit",
-       "nums.txt\nsq.txt\n",
-       Small_Input,
-       [](Arrangement& s) {
-         s.options.environment.push_back({"VESK_MEMORY_LIMIT", "-11"});
-       },
-       1,
-       0,
-       {Report("STORAGE_ERROR", "heap memory limit exceeded")},
-       Table::None,
-       [](const Arrangement&, const test_support::Run_Result& result) { EXPECT_EQ(result.out, ""); }},
+      {.name = "OutputIsStandardInputsPipe",
+       .typed = "nums.txt\n/dev/stdin\n",
+       .input = Numbers(Pipe_Filling_Numbers),
+       .arrange = [](Arrangement& s) { s.options.timeout_seconds = 10; },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {same_file},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement&, const test_support::Run_Result& result) {
+             EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/stdin"));
+           }},
+      {.name = "OutputIsStandardInputsPipeByDescriptor",
+       .typed = "nums.txt\n/dev/fd/0\n",
+       .input = Numbers(Pipe_Filling_Numbers),
+       .arrange = [](Arrangement& s) { s.options.timeout_seconds = 10; },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {same_file},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement&, const test_support::Run_Result& result) {
+             EXPECT_EQ(result.out, Dialogue_To_Echo("/dev/fd/0"));
+           }},
+      {.name = "OutputIsStandardOutputsFile",
+       .typed = "nums.txt\nlog.txt\n",
+       .input = Small_Input,
+       .arrange = [](Arrangement& s) { s.options.stdout_path = s.dir / "log.txt"; },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {same_file},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement& s, const test_support::Run_Result&) {
+             EXPECT_EQ(Read_File(s.dir / "log.txt"), Dialogue_To_Echo("log.txt"));
+           }},
+      {.name = "DevStdoutOnAPipeStillGetsTheTable",
+       .typed = "nums.txt\n/dev/stdout\n",
+       .input = Small_Input,
+       .arrange = [](Arrangement& s) { s.options.stdout_pipe = true; },
+       .exit_status = 0,
+       .signal = 0,
+       .reports = {""},
+       .table = Table::None,
+       .check_more =
+           [](const Arrangement&, const test_support::Run_Result& result) {
+             const std::string dialogue = Complete_Dialogue("nums.txt", "/dev/stdout");
+             const std::string created = " OUTPUT file successfully created ";
+             std::string expected = dialogue;
+             expected.insert(dialogue.find(created) + created.size(), Small_Table);
+             EXPECT_EQ(result.out, expected);
+           }},
+      {.name = "MemoryLimitOf4GiB",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = Small_Input,
+       .arrange =
+           [](Arrangement& s) {
+             s.options.environment.push_back({"VESK_MEMORY_LIMIT", "4194300"});
+           },
+       .exit_status = 0,
+       .signal = 0,
+       .reports = {""},
+       .table = Table::Complete},
+      {.name = "MemoryLimitOf8GiB",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = Small_Input,
+       .arrange =
+           [](Arrangement& s) {
+             s.options.environment.push_back({"VESK_MEMORY_LIMIT", "8388608"});
+           },
+       .exit_status = 0,
+       .signal = 0,
+       .reports = {""},
+       .table = Table::Complete},
+      {.name = "NegativeMemoryLimit",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = Small_Input,
+       .arrange =
+           [](Arrangement& s) {
+             s.options.environment.push_back({"VESK_MEMORY_LIMIT", "-11"});
+           },
+       .exit_status = 1,
+       .signal = 0,
+       .reports = {Report("STORAGE_ERROR", "heap memory limit exceeded")},
+       .table = Table::None,
+       .check_more = [](const Arrangement&, const test_support::Run_Result& result) { EXPECT_EQ(result.out, ""); }},
   };
 }
 

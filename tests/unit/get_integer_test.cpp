@@ -104,6 +104,24 @@ TEST(GetIntegerCounters, ColumnStandsJustAfterTheToken) {
   Close(file);
 }
 
+// Get of one character counts a token's first byte and takes the count off
+// again when it pushes the byte back, so a column at the top of its range
+// comes out one below it; every reading path must do the same.
+TEST(GetIntegerCounters, ColumnAtTheTopOfItsRangeComesOutOneBelowIt) {
+  Scratch_Dir dir;
+  for (const bool buffered : {true, false}) {
+    for (const bool one_pass : {false, true}) {
+      File_Handle file = layer_test::Open_Regular(dir, " x\n");
+      if (!buffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+      file->col = Count_Last;
+      Integer n = 0;
+      EXPECT_EQ(Raised([&] { one_pass ? (void)Get_Unless_End_Of_File(file, n) : Get(file, n); }), Conversion_Failure);
+      EXPECT_EQ(file->col, Count_Last - 1) << "buffered " << buffered << " one pass " << one_pass;
+      Close_Quietly(file);
+    }
+  }
+}
+
 TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
   Scratch_Dir dir;
   // 300 zeros and a 5: a cut-down token would read as 0.

@@ -59,13 +59,13 @@ std::string Raised(Statement statement) {
   try {
     statement();
   } catch (const textio::Failure& failure) {
-    return std::to_string(static_cast<int>(failure.Kind())) + ":" + std::string(failure.Message());
+    return std::string(textio::Kind_Name(failure.Kind())) + ":" + std::string(failure.Message());
   }
   return "";
 }
 
 inline std::string Failure_Text(textio::Error_Kind kind, const std::string& message) {
-  return std::to_string(static_cast<int>(kind)) + ":" + message;
+  return std::string(textio::Kind_Name(kind)) + ":" + message;
 }
 
 }  // namespace layer_test
