@@ -80,6 +80,29 @@ TEST_F(Budget, RequestsAreRefusedWhenTheReserveWouldNotRemain) {
   Release(zero);
 }
 
+// A block may be given with more usable room than asked for (on some hosts
+// a block served by its own mapping is rounded up to whole pages): it is
+// charged at that size, refused when that passes what is left, and the
+// budget never wraps around. On this C library the room is at most a few
+// bytes more, and the block fits.
+TEST_F(Budget, ABlockIsChargedAtItsUsableSizeWithoutWrapping) {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // a block this large gets its own mapping
+  Limit("256");  // 262144 + 4096 bytes
+  void* small = Allocate(20);
+  const std::uint32_t left = Remaining_Budget();
+  const std::size_t request = left - 4097;  // the request and the reserve just fit
+  void* big = nullptr;
+  const std::string raised = Raised([&] { big = Allocate(request); });
+  if (big == nullptr) {
+    EXPECT_EQ(raised, Failure_Text(Error_Kind::STORAGE_ERROR, "heap memory limit exceeded"));
+    EXPECT_EQ(Remaining_Budget(), left);
+  } else {
+    EXPECT_LT(Remaining_Budget(), left);
+    Release(big);
+  }
+  Release(small);
+}
+
 TEST_F(Budget, ObjectTooLargeComesFirst) {
   Limit("0");
   EXPECT_EQ(Raised([] { Allocate(0xFFFF'FFFFu); }), Failure_Text(Error_Kind::STORAGE_ERROR, "object too large"));
