@@ -87,7 +87,7 @@ TEST_F(Budget, RequestsAreRefusedWhenTheReserveWouldNotRemain) {
 // bytes more, and the block fits.
 TEST_F(Budget, ABlockIsChargedAtItsUsableSizeWithoutWrapping) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // a block this large gets its own mapping
-  Limit("256");  // 262144 + 4096 bytes
+  Limit("256");                           // 262144 + 4096 bytes
   void* small = Allocate(20);
   const std::uint32_t left = Remaining_Budget();
   const std::size_t request = left - 4097;  // the request and the reserve just fit
