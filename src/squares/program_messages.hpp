@@ -28,7 +28,7 @@ using textio::Failure_Message;
 SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_CONSTANT)
 #undef SQUARES_MESSAGE_CONSTANT
 
-#define SQUARES_MESSAGE_ADDRESS(name, kind, text) &name,
+#define SQUARES_MESSAGE_ADDRESS(name, kind, text) &(name),
 inline constexpr const Failure_Message* Every_Fault_Message[] = {SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_ADDRESS)};
 #undef SQUARES_MESSAGE_ADDRESS
 

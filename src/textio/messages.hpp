@@ -70,7 +70,7 @@ TEXTIO_LAYER_MESSAGES(TEXTIO_MESSAGE_CONSTANT)
 #undef TEXTIO_MESSAGE_CONSTANT
 
 // All of the above, for the manual page's check.
-#define TEXTIO_MESSAGE_ADDRESS(name, kind, text) &name,
+#define TEXTIO_MESSAGE_ADDRESS(name, kind, text) &(name),
 inline constexpr const Failure_Message* Every_Layer_Message[] = {TEXTIO_LAYER_MESSAGES(TEXTIO_MESSAGE_ADDRESS)};
 #undef TEXTIO_MESSAGE_ADDRESS
 
