@@ -2,10 +2,9 @@
 // that turns a failure into text on standard error.
 #include "squares/failure_report.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "textio/host_files.hpp"
 
 namespace squares {
 
@@ -87,9 +86,7 @@ namespace {
 
 void Write_Report_Text(std::string_view text) noexcept {
   for (const char c : text) {
-    if (c == '\r') continue;
-    while (write(STDERR_FILENO, &c, 1) < 0 && errno == EINTR) {
-    }
+    if (c != '\r') textio::Write_Standard_Error(&c, 1);
   }
 }
 

@@ -4,8 +4,6 @@
 // report written, so the clean-up's own output comes before it.
 #include "squares/run.hpp"
 
-#include <signal.h>
-
 #include <cstdlib>
 #include <optional>
 
@@ -58,11 +56,7 @@ int Finish(const std::optional<Failure>& failure) noexcept {
 // without a throw, which would itself need that memory.
 bool Start_Up() {
   Install_Fault_Handler(End_Run_After_Fault);
-  // A write to a closed pipe, or past the file-size limit, fails like any
-  // other write, through the clean-up and the report, instead of killing
-  // the process with rows still in a buffer.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  Set_Up_Process();
   textio::Start_Standard_Files();
   if (!textio::Reserve_Memory_For_Raising()) return false;
   work_area = textio::Allocate(Work_Area_Size);

@@ -25,7 +25,7 @@ inline constexpr Read_Messages Text_Peek_Messages{messages::Peek_Read_Failed, me
 inline constexpr Read_Messages Number_Read_Messages{messages::Number_Read_Failed, messages::Number_Push_Back_Refused};
 
 inline int Getc(File_Handle file, const Read_Messages& messages) {
-  const int c = getc_unlocked(file->stream);
+  const int c = Get_Byte(file->stream);
   if (c == EOF && Stream_Error(file->stream)) Raise(messages.read_failed);
   return c;
 }

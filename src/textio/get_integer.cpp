@@ -106,7 +106,7 @@ class Stream_Bytes {
     return c == End_Of_Input ? End_Of_Bytes : c;
   }
   void Take(int c) noexcept {
-    (void)getc_unlocked(file_->stream);  // the byte Peek saw: in the buffer now
+    (void)Get_Byte(file_->stream);  // the byte Peek saw: in the buffer now
     Advance(file_->col);
     if (token_.length < Token_Buffer_Length) {
       token_.buffer[token_.length++] = static_cast<char>(c);

@@ -6,6 +6,7 @@
 // which another process may have pointed elsewhere in the meantime.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -43,9 +44,14 @@ Lock_Result Lock_For_Writing(int descriptor) noexcept;
 // Cuts the file to nothing. False (errno set) on failure.
 bool Empty_File(int descriptor) noexcept;
 
-// Makes a new file from `name_template` (its last six characters are
-// replaced), open for reading and writing; -1 when none can be made.
-int Make_Unique_File(char* name_template) noexcept;
+// A new temporary file, made by the host's temporary-name service and open
+// for reading and writing. The name goes into `name` (room for
+// Temp_Name_Capacity() characters and a NUL) and its length into `length`.
+// `name_removed` says the name is already gone from its directory (or will
+// go with the process whatever ends it), so that nothing is ever left
+// behind. -1 when the host gives no name.
+std::size_t Temp_Name_Capacity() noexcept;
+int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept;
 
 // Removes a name from its directory; the file itself lives on while open.
 bool Remove_Name(const char* name) noexcept;
@@ -55,5 +61,15 @@ bool Remove_Name(const char* name) noexcept;
 std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept;
 
 void Close_Descriptor(int descriptor) noexcept;
+
+// The descriptor a stream reads or writes.
+int Descriptor_Of(std::FILE* stream) noexcept;
+
+// The size the host really gave a block of the C library's allocator.
+std::size_t Usable_Size(void* block) noexcept;
+
+// Writes the bytes to standard error's descriptor, without a buffer and
+// without taking memory; bytes the host refuses are lost.
+void Write_Standard_Error(const char* data, std::size_t length) noexcept;
 
 }  // namespace textio

@@ -1,6 +1,5 @@
 // The host's file-name services as the layer sees them: whether a name
-// exists, the full (absolute, normalised) name of a name, and a new
-// temporary file.
+// exists, and the full (absolute, normalised) name of a name.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +8,9 @@
 namespace textio {
 
 inline constexpr std::size_t max_path_len = 260;
+
+// Room enough for any full name the host gives, and its NUL.
+inline constexpr std::size_t Full_Name_Capacity = 4096;
 
 // The host's status query on the name after trailing '/' are removed (a
 // lone '/' stays). A name holding a NUL byte names no file.
@@ -20,9 +22,5 @@ bool Name_Exists(std::string_view name) noexcept;
 // that exists is resolved physically; the rest is added lexically, '.'
 // dropped and '..' taking off one component.
 std::size_t Full_Name(std::string_view name, char* out, std::size_t capacity) noexcept;
-
-// The directory temporary files go in: $TMPDIR when set and not empty,
-// else /tmp.
-std::string_view Temp_Directory() noexcept;
 
 }  // namespace textio

@@ -1,13 +1,12 @@
 // The budgeted allocator. The budget is an unsigned 32-bit number; the
-// host's own view of a block's size (malloc_usable_size) is what is taken
+// host's own view of a block's size (Usable_Size) is what is taken
 // off and given back, so the accounting matches what the host really holds.
 #include "textio/memory_budget.hpp"
-
-#include <malloc.h>
 
 #include <climits>
 #include <cstdlib>
 
+#include "textio/host_files.hpp"
 #include "textio/memory_budget_internal.hpp"
 #include "textio/messages.hpp"
 
@@ -78,7 +77,7 @@ void* Allocate(std::size_t n) {
   // more than n by more than the slack kept above (a block served by its
   // own mapping is rounded up to whole pages). A block that does not fit
   // what is left goes back, and the limit is exceeded.
-  const std::size_t usable = malloc_usable_size(block);
+  const std::size_t usable = Usable_Size(block);
   if (usable >= remaining) {
     std::free(block);
     Raise(messages::Memory_Limit_Exceeded);
@@ -89,7 +88,7 @@ void* Allocate(std::size_t n) {
 
 void Release(void* block) noexcept {
   if (block == nullptr) return;
-  remaining += static_cast<std::uint32_t>(malloc_usable_size(block));
+  remaining += static_cast<std::uint32_t>(Usable_Size(block));
   std::free(block);
 }
 

@@ -9,8 +9,6 @@
 // looked at twice could name two different files.
 #include "textio/open_create.hpp"
 
-#include <limits.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -27,8 +25,6 @@
 namespace textio {
 namespace {
 
-constexpr std::string_view Temp_Prefix = "vesk-";
-constexpr std::string_view Temp_Pattern = "XXXXXX";  // what mkstemp fills in
 
 // What an open under way has taken so far; given back unless the open
 // completes and the record keeps it.
@@ -56,32 +52,25 @@ char* Copy_Text(std::string_view text) {
   return copy;
 }
 
-// Makes a new temporary file exclusively, lists its name at once, and
-// takes the name out of the directory straight away: the open descriptor
-// keeps the file, and whatever ends the process (an interrupt, a kill)
-// leaves nothing behind. When the name cannot be removed now, the final
-// clean-up tries again. Returns the descriptor that created the file.
-int Make_Temp_File(std::string_view& name) {
-  const std::string_view dir = Temp_Directory();
-  const bool slash = !dir.empty() && dir.back() == '/';
-  const std::size_t length = dir.size() + (slash ? 0 : 1) + Temp_Prefix.size() + Temp_Pattern.size();
-  if (length >= PATH_MAX) Raise(messages::No_Temporary_Name);
-  Temp_File_Entry* entry = New_Temp_File_Entry(length);
-  char* out = entry->name;
-  std::memcpy(out, dir.data(), dir.size());
-  out += dir.size();
-  if (!slash) *out++ = '/';
-  std::memcpy(out, Temp_Prefix.data(), Temp_Prefix.size());
-  out += Temp_Prefix.size();
-  std::memcpy(out, Temp_Pattern.data(), Temp_Pattern.size());
-  out[Temp_Pattern.size()] = '\0';
-  const int descriptor = dir.find('\0') == std::string_view::npos ? Make_Unique_File(entry->name) : -1;
+// Makes a new temporary file by the host's service and lists its name at
+// once. The host removes the name as soon as the file is made and opened
+// (or leaves it to go with the process), so whatever ends the process
+// leaves nothing behind; when it could not, the final clean-up tries
+// again. Returns the descriptor that made the file.
+int Make_Listed_Temp_File(std::string_view& name) {
+  const std::size_t capacity = Temp_Name_Capacity();
+  if (capacity == 0) Raise(messages::No_Temporary_Name);
+  Temp_File_Entry* entry = New_Temp_File_Entry(capacity);
+  std::size_t length = 0;
+  bool name_removed = false;
+  const int descriptor = Make_Temp_File(entry->name, length, name_removed);
   if (descriptor < 0) {
     Release(entry);
     Raise(messages::No_Temporary_Name);
   }
+  entry->length = length;
+  entry->name_removed = name_removed;
   Add_Temp_File(entry);
-  entry->name_removed = Remove_Name(entry->name);
   name = std::string_view(entry->name, entry->length);
   return descriptor;
 }
@@ -126,7 +115,7 @@ Shared_Status Take_Form(Pending_Open& pending, std::string_view form) {
 // asked for.
 std::string_view Take_Full_Name(Pending_Open& pending, std::string_view name) {
   if (name.find('\0') != std::string_view::npos) Raise(messages::Open_Failed_No_Such_Name);
-  char full[PATH_MAX];
+  char full[Full_Name_Capacity];
   const std::size_t full_length = Full_Name(name, full, sizeof full);
   if (full_length == 0) Raise(messages::No_Full_Name);
   pending.name = Copy_Text({full, full_length});
@@ -187,7 +176,7 @@ void Refuse_Standard_File(const File_Identity& target) {
   if (!regular && target.kind != File_Kind::Pipe) return;
   for (const File_Handle standard : {Standard_Input(), Standard_Output()}) {
     File_Identity status{};
-    if (!Identity_Of(fileno(standard->stream), status)) Raise(messages::Open_Failed_Name_Exists);
+    if (!Identity_Of(Descriptor_Of(standard->stream), status)) Raise(messages::Open_Failed_Name_Exists);
     const bool guarded = regular || standard == Standard_Input();
     if (guarded && status.kind == target.kind && Same_Object(status, target)) Raise(messages::Same_File_Open);
   }
@@ -236,7 +225,7 @@ std::FILE* Make_Stream(Pending_Open& pending, const char* mode_string, bool empt
     Raise(messages::Open_Failed_Name_Exists);
   }
   pending.descriptor = -1;
-  if (empties && identity.kind == File_Kind::Regular && !Empty_File(fileno(stream))) {
+  if (empties && identity.kind == File_Kind::Regular && !Empty_File(Descriptor_Of(stream))) {
     std::fclose(stream);
     Raise(messages::Open_Failed_Name_Exists);
   }
@@ -270,7 +259,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   const bool temporary = name.empty();
   if (temporary) {
     if (!creating) Raise(messages::Empty_Name);
-    pending.descriptor = Make_Temp_File(name);
+    pending.descriptor = Make_Listed_Temp_File(name);
   } else if (name.size() > max_path_len) {
     Raise(messages::Name_Too_Long);
   }
@@ -288,7 +277,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   File_Identity identity{};
   if (sharing == nullptr) {
     if (!temporary) {
-      char host_name[PATH_MAX];
+      char host_name[max_path_len + 1];
       std::memcpy(host_name, name.data(), name.size());
       host_name[name.size()] = '\0';
       pending.descriptor = Open_Descriptor(host_name, request.access, request.empties);

@@ -36,7 +36,7 @@ void Put(std::string_view item) { Put(Current_Output(), item); }
 
 void Put(File_Handle file, char item) {
   Check_Write_Status(file);
-  if (putc_unlocked(static_cast<unsigned char>(item), file->stream) == EOF) Raise(messages::Character_Write_Failed);
+  if (Put_Byte(static_cast<unsigned char>(item), file->stream) == EOF) Raise(messages::Character_Write_Failed);
   Advance(file->col);
 }
 
@@ -60,7 +60,7 @@ void New_Line(File_Handle file, Count spacing) {
   if (spacing < 1) Raise(messages::Spacing_Below_One);
   Check_Write_Status(file);
   for (Count i = 0; i < spacing; ++i) {
-    if (putc_unlocked('\n', file->stream) == EOF) Raise(messages::Line_Mark_Write_Failed);
+    if (Put_Byte('\n', file->stream) == EOF) Raise(messages::Line_Mark_Write_Failed);
     Advance(file->line);
   }
   file->col = 1;

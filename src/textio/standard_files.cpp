@@ -3,9 +3,8 @@
 // a prompt is on the screen before the program waits for the answer.
 #include "textio/standard_files.hpp"
 
-#include <sys/stat.h>
-
 #include "textio/file_lists.hpp"
+#include "textio/host_files.hpp"
 #include "textio/stream_buffer.hpp"
 
 namespace textio {
@@ -43,8 +42,8 @@ void Forget_Current(File_Handle file) noexcept {
 }
 
 bool Is_Regular_Stream(std::FILE* stream) noexcept {
-  struct stat status {};
-  return fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
+  File_Identity identity{};
+  return Identity_Of(Descriptor_Of(stream), identity) && identity.kind == File_Kind::Regular;
 }
 
 void Start_Standard_Files() noexcept {

@@ -83,6 +83,10 @@ inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE*
   return fwrite_unlocked(data, 1, length, stream);
 }
 
+// One byte read, or EOF; one byte written, or EOF.
+inline int Get_Byte(std::FILE* stream) noexcept { return getc_unlocked(stream); }
+inline int Put_Byte(int c, std::FILE* stream) noexcept { return putc_unlocked(c, stream); }
+
 }  // namespace textio
 
 #else
@@ -111,6 +115,9 @@ inline bool Stream_Error(std::FILE* stream) noexcept { return std::ferror(stream
 inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
   return std::fwrite(data, 1, length, stream);
 }
+
+inline int Get_Byte(std::FILE* stream) noexcept { return std::getc(stream); }
+inline int Put_Byte(int c, std::FILE* stream) noexcept { return std::putc(c, stream); }
 
 }  // namespace textio
 

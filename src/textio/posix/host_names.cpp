@@ -1,4 +1,5 @@
-// File-name services over POSIX: stat and realpath.
+// File-name services over POSIX: stat and realpath. The host's own names
+// have no drive letters and no backslashes, so none of their rules apply.
 #include "textio/host_names.hpp"
 
 #include <limits.h>
@@ -87,12 +88,6 @@ std::size_t Full_Name(std::string_view name, char* out, std::size_t capacity) no
   }
   out[out_length] = '\0';
   return out_length;
-}
-
-std::string_view Temp_Directory() noexcept {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || dir[0] == '\0') return "/tmp";
-  return dir;
 }
 
 }  // namespace textio

@@ -131,4 +131,9 @@ void Install_Fault_Handler(Fault_Ending end_run) noexcept {
   for (const int signal : Fault_Signals) sigaction(signal, &action, nullptr);
 }
 
+void Set_Up_Process() noexcept {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace squares
