@@ -22,7 +22,11 @@ using textio::Failure_Message;
   ENTRY(Int_Overflow, CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW")                     \
   ENTRY(Privileged_Instruction, PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION")          \
   ENTRY(Single_Step, PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP")                          \
-  ENTRY(Unhandled_Signal, PROGRAM_ERROR, "unhandled signal")
+  ENTRY(Unhandled_Signal, PROGRAM_ERROR, "unhandled signal")                          \
+  ENTRY(Noncontinuable_Exception, PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION") \
+  ENTRY(Invalid_Disposition, PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION")           \
+  ENTRY(Array_Bounds_Exceeded, CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED")     \
+  ENTRY(Stack_Overflow_Exception, STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW")
 
 #define SQUARES_MESSAGE_CONSTANT(name, kind, text) inline constexpr Failure_Message name{Error_Kind::kind, text};
 SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_CONSTANT)

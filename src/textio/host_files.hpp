@@ -16,14 +16,18 @@ enum class File_Kind : std::uint8_t { Regular, Directory, Pipe, Character_Device
 
 // Which object a descriptor is open on: two descriptors with equal device
 // and inode are the same file, however they were reached.
+// A host may not know the device of every descriptor (Wine gives the
+// standard files no volume); then the file index alone decides, which can
+// only ever refuse a file, never let one through.
 struct File_Identity {
   std::uint64_t device;
   std::uint64_t inode;
   File_Kind kind;
+  bool device_known = true;
 };
 
 inline bool Same_Object(const File_Identity& a, const File_Identity& b) noexcept {
-  return a.device == b.device && a.inode == b.inode;
+  return a.inode == b.inode && (a.device == b.device || !a.device_known || !b.device_known);
 }
 
 enum class Open_Access : std::uint8_t { Read, Write, Read_Write };

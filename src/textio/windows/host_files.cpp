@@ -1,0 +1,141 @@
+// Host file services over the Windows C library's descriptors and the
+// handles behind them. Files are opened in text mode ('t' appended to the
+// mode string, _O_TEXT on the descriptor): LF is stored as CR LF and CR LF
+// read back as LF. A file's identity is its volume serial number and file
+// index; the lock is one byte far past any end of file, taken without
+// waiting, so it keeps out a second writer and leaves readers alone. The
+// temporary file is made by GetTempFileName and reopened to be deleted on
+// close, which the host does however the process ends.
+#include "textio/host_files.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace textio {
+namespace {
+
+constexpr DWORD Lock_Offset_High = 0x7FFF'FFFFu;
+constexpr DWORD Lock_Offset_Low = 0xFFFF'FFF0u;
+
+HANDLE Handle_Of(int descriptor) noexcept { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
+
+}  // namespace
+
+int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
+  int flags = access == Open_Access::Read    ? _O_RDONLY
+              : access == Open_Access::Write ? _O_WRONLY
+                                             : _O_RDWR;
+  if (create) flags |= _O_CREAT;
+  return _open(name, flags | _O_TEXT, _S_IREAD | _S_IWRITE);
+}
+
+// The volume and the file index, from the handle: GetFileInformationByHandle
+// refuses the standard handles under Wine, FileIdInfo does not (but gives
+// them volume 0, which is then taken as unknown). A pipe or device without
+// an index is told apart by its handle.
+bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
+  const HANDLE handle = Handle_Of(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(handle);
+  identity.kind = type == FILE_TYPE_DISK   ? File_Kind::Regular
+                  : type == FILE_TYPE_PIPE ? File_Kind::Pipe
+                  : type == FILE_TYPE_CHAR ? File_Kind::Character_Device
+                                           : File_Kind::Other;
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    identity.device = id.VolumeSerialNumber;
+    identity.device_known = id.VolumeSerialNumber != 0;
+    identity.inode = low ^ (high * 0x9E37'79B9'7F4A'7C15u);
+    FILE_STANDARD_INFO standard{};
+    if (type == FILE_TYPE_DISK && GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
+        standard.Directory) {
+      identity.kind = File_Kind::Directory;
+    }
+    return true;
+  }
+  if (type == FILE_TYPE_DISK) return false;
+  identity.device = ~std::uint64_t{0};
+  identity.inode = reinterpret_cast<std::uintptr_t>(handle);
+  return true;
+}
+
+Lock_Result Lock_For_Writing(int descriptor) noexcept {
+  OVERLAPPED place{};
+  place.Offset = Lock_Offset_Low;
+  place.OffsetHigh = Lock_Offset_High;
+  if (LockFileEx(Handle_Of(descriptor), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+    return Lock_Result::Locked;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
+}
+
+bool Empty_File(int descriptor) noexcept { return _chsize_s(descriptor, 0) == 0; }
+
+std::size_t Temp_Name_Capacity() noexcept { return MAX_PATH + 1; }
+
+int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
+  char made[MAX_PATH + 1];
+  if (GetTempFileNameA("c:\\temp", "vesk-", 0, made) == 0) return -1;
+  // A name the service makes relative to the current drive's root is made
+  // relative to the current directory.
+  std::size_t out = 0;
+  if (made[0] == '\\') name[out++] = '.';
+  const std::size_t made_length = std::strlen(made);
+  if (out + made_length > MAX_PATH + 1) return -1;
+  std::memcpy(name + out, made, made_length + 1);
+  length = out + made_length;
+  const HANDLE handle =
+      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DeleteFileA(name);
+    return -1;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_TEXT);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    DeleteFileA(name);
+    return -1;
+  }
+  name_removed = true;  // the host deletes it when its last handle closes
+  return descriptor;
+}
+
+bool Remove_Name(const char* name) noexcept { return DeleteFileA(name) != 0; }
+
+std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept {
+  // The text-translation flag is set on this host: 't' is added.
+  char text_mode[4] = {};
+  std::size_t length = std::strlen(mode_string);
+  if (length > 2) return nullptr;
+  std::memcpy(text_mode, mode_string, length);
+  text_mode[length] = 't';
+  return _fdopen(descriptor, text_mode);
+}
+
+void Close_Descriptor(int descriptor) noexcept { _close(descriptor); }
+
+int Descriptor_Of(std::FILE* stream) noexcept { return _fileno(stream); }
+
+std::size_t Usable_Size(void* block) noexcept { return _msize(block); }
+
+void Write_Standard_Error(const char* data, std::size_t length) noexcept {
+  while (length > 0) {
+    const int written = _write(2, data, static_cast<unsigned>(length));
+    if (written <= 0) return;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace textio
