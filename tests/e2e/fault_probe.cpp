@@ -21,7 +21,7 @@ std::string_view mode;
 // The faults are raised with machine instructions, so that nothing in the
 // C++ source has undefined behaviour: the fault itself is the test.
 void Invalid_Access() {
-  long value = 0;
+  long long value = 0;  // 64 bits on every host, as the instruction needs
   asm volatile("movq 8, %0" : "=r"(value) : : "memory");
   (void)value;
 }
