@@ -25,6 +25,10 @@ have_cmd man || need+=(man-db)
 have_cmd python3 || need+=(python3)
 have_cmd shellcheck || need+=(shellcheck)
 have_cmd lintian || need+=(lintian)
+have_cmd groff || need+=(groff-base)
+# The Windows build: the MinGW-w64 cross compiler and Wine to run it.
+have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+have_cmd wine || need+=(wine wine64)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.hpp' | sort)
-mapfile -t program < <(find src -name '*.cpp' | sort)
+# The Windows implementations are checked by their own compiler in the
+# Windows build; this compile database is the Linux one.
+mapfile -t program < <(find src -name '*.cpp' -not -path '*/windows/*' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 cmake --preset debug >/dev/null
 # clang-tidy tells on standard error how many warnings it counted in

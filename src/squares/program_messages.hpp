@@ -14,18 +14,18 @@ using textio::Failure_Message;
 // The fault table: one entry per kind of host fault, written once as
 // ENTRY(name, kind, text); the named constants and the list of them all
 // are made from it.
-#define SQUARES_FAULT_MESSAGES(ENTRY)                                                 \
-  ENTRY(Stack_Overflow, STORAGE_ERROR, "stack overflow (or erroneous memory access)") \
-  ENTRY(Access_Violation, PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION")                \
-  ENTRY(Datatype_Misalignment, CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT")   \
-  ENTRY(Int_Divide_By_Zero, CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO")         \
-  ENTRY(Int_Overflow, CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW")                     \
-  ENTRY(Privileged_Instruction, PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION")          \
-  ENTRY(Single_Step, PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP")                          \
-  ENTRY(Unhandled_Signal, PROGRAM_ERROR, "unhandled signal")                          \
+#define SQUARES_FAULT_MESSAGES(ENTRY)                                                  \
+  ENTRY(Stack_Overflow, STORAGE_ERROR, "stack overflow (or erroneous memory access)")  \
+  ENTRY(Access_Violation, PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION")                 \
+  ENTRY(Datatype_Misalignment, CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT")    \
+  ENTRY(Int_Divide_By_Zero, CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO")          \
+  ENTRY(Int_Overflow, CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW")                      \
+  ENTRY(Privileged_Instruction, PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION")           \
+  ENTRY(Single_Step, PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP")                           \
+  ENTRY(Unhandled_Signal, PROGRAM_ERROR, "unhandled signal")                           \
   ENTRY(Noncontinuable_Exception, PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION") \
   ENTRY(Invalid_Disposition, PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION")           \
-  ENTRY(Array_Bounds_Exceeded, CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED")     \
+  ENTRY(Array_Bounds_Exceeded, CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED")    \
   ENTRY(Stack_Overflow_Exception, STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW")
 
 #define SQUARES_MESSAGE_CONSTANT(name, kind, text) inline constexpr Failure_Message name{Error_Kind::kind, text};

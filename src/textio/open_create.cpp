@@ -25,7 +25,6 @@
 namespace textio {
 namespace {
 
-
 // What an open under way has taken so far; given back unless the open
 // completes and the record keeps it.
 struct Pending_Open {

@@ -12,9 +12,10 @@
 //
 // Exceptions that are no faults (the C++ runtime's own, a debugger's) are
 // left to whoever else handles them.
+#include "squares/fault_handler.hpp"
+
 #include <windows.h>
 
-#include "squares/fault_handler.hpp"
 #include "squares/fault_handler_internal.hpp"
 
 namespace squares {
@@ -34,16 +35,16 @@ bool Looks_Like_Stack(ULONG_PTR address) noexcept {
   if (address % 4 != 0) return false;
   MEMORY_BASIC_INFORMATION region{};
   if (VirtualQuery(reinterpret_cast<void*>(address + 4096), &region, sizeof region) == 0) return false;
-  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
+                         PAGE_EXECUTE_WRITECOPY;
   return region.State == MEM_COMMIT && (region.Protect & readable) != 0 && (region.Protect & PAGE_GUARD) == 0;
 }
 
 LONG CALLBACK Fault_Handler(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
   const auto code = static_cast<std::uint32_t>(record->ExceptionCode);
-  const bool stack_guess = code == 0xC000'0005u && record->NumberParameters >= 2 &&
-                           Looks_Like_Stack(record->ExceptionInformation[1]);
+  const bool stack_guess =
+      code == 0xC000'0005u && record->NumberParameters >= 2 && Looks_Like_Stack(record->ExceptionInformation[1]);
   const textio::Failure_Message* mapped = Map_Exception(code, stack_guess);
   if (mapped == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   if (InterlockedExchange(&handling_fault, 1) != 0) TerminateProcess(GetCurrentProcess(), 1);

@@ -32,9 +32,7 @@ std::string_view Temp_Directory() noexcept {
 }  // namespace
 
 int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
-  int flags = access == Open_Access::Read    ? O_RDONLY
-              : access == Open_Access::Write ? O_WRONLY
-                                             : O_RDWR;
+  int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
   if (create) flags |= O_CREAT;
   return open(name, flags, 0666);
 }

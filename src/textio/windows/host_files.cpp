@@ -28,9 +28,7 @@ HANDLE Handle_Of(int descriptor) noexcept { return reinterpret_cast<HANDLE>(_get
 }  // namespace
 
 int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
-  int flags = access == Open_Access::Read    ? _O_RDONLY
-              : access == Open_Access::Write ? _O_WRONLY
-                                             : _O_RDWR;
+  int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
   if (create) flags |= _O_CREAT;
   return _open(name, flags | _O_TEXT, _S_IREAD | _S_IWRITE);
 }
