@@ -122,4 +122,36 @@ TEST(FaultMapping, SignalsAndCodes) {
   }
 }
 
+// The Windows rows, by exception code: the same table on every host.
+TEST(FaultMapping, WindowsExceptionCodes) {
+  struct Case {
+    std::uint32_t code;
+    bool looks_like_stack;
+    Error_Kind kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0xC000'0005u, true, Error_Kind::STORAGE_ERROR, "stack overflow (or erroneous memory access)"},
+      {0xC000'0005u, false, Error_Kind::PROGRAM_ERROR, "EXCEPTION_ACCESS_VIOLATION"},
+      {0x8000'0002u, false, Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+      {0x8000'0004u, false, Error_Kind::PROGRAM_ERROR, "EXCEPTION_SINGLE_STEP"},
+      {0xC000'0025u, false, Error_Kind::PROGRAM_ERROR, "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
+      {0xC000'0026u, false, Error_Kind::PROGRAM_ERROR, "EXCEPTION_INVALID_DISPOSITION"},
+      {0xC000'008Cu, false, Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+      {0xC000'0094u, false, Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+      {0xC000'0095u, false, Error_Kind::CONSTRAINT_ERROR, "EXCEPTION_INT_OVERFLOW"},
+      {0xC000'0096u, false, Error_Kind::PROGRAM_ERROR, "EXCEPTION_PRIV_INSTRUCTION"},
+      {0xC000'00FDu, false, Error_Kind::STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW"},
+  };
+  for (const Case& c : cases) {
+    const textio::Failure_Message* fault = Map_Exception(c.code, c.looks_like_stack);
+    ASSERT_NE(fault, nullptr) << std::hex << c.code;
+    EXPECT_EQ(fault->kind, c.kind) << std::hex << c.code;
+    EXPECT_EQ(fault->text, c.message) << std::hex << c.code;
+  }
+  // The C++ runtime's own exceptions, and anything else, are no faults.
+  EXPECT_EQ(Map_Exception(0x2047'4343u, false), nullptr);
+  EXPECT_EQ(Map_Exception(0xE06D'7363u, false), nullptr);
+}
+
 }  // namespace

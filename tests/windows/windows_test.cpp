@@ -161,6 +161,28 @@ TEST(Reports, EachReachableOneExactly) {
   }
 }
 
+// Under Wine the same file is also reached through drive Z:, the Unix
+// root: a Z: name against the relative one is the same file. (Windows has
+// no such drive; the row is then skipped.)
+TEST(Reports, SameFileThroughDriveZ) {
+  using Unix_Name_Service = char*(CDECL*)(const WCHAR*);
+  const auto unix_name = reinterpret_cast<Unix_Name_Service>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_name == nullptr) GTEST_SKIP() << "not under Wine: no drive Z:";
+  Scratch dir;
+  Write(dir / "nums.txt", Input);
+  char* found = unix_name((dir / "nums.txt").wstring().c_str());
+  ASSERT_NE(found, nullptr);
+  const std::string z_name = Host_Path(found);
+  HeapFree(GetProcessHeap(), 0, found);
+  if (z_name.size() > 80) GTEST_SKIP() << "the Z: name is longer than the name buffer";
+  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\n" + z_name + "\r\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
+  EXPECT_EQ(result.out, Dialogue_To_Echo(z_name));
+  EXPECT_EQ(Read(dir / "nums.txt"), Input);
+}
+
 TEST(Reports, AWordWhereANumberShouldBe) {
   Scratch dir;
   Write(dir / "nums.txt", "3 x\r\n");
