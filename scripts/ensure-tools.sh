@@ -37,3 +37,9 @@ if [ ${#need[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
 fi
+
+# Wine makes its prefix (~/.wine) on first use, which takes seconds and must
+# not happen in two tests at once: made here, once, if it is not there.
+if [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
+  WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
+fi

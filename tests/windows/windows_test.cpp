@@ -218,20 +218,62 @@ TEST(NameRules, TrailingSeparatorsDrivesAndLength) {
 
 // The temporary file is asked for in c:\temp (made here, as a fresh Wine
 // prefix has none); the table goes into it and nothing is left there.
-TEST(TemporaryFile, IsMadeAndGone) {
+std::set<std::string> Temp_Listing() {
   fs::create_directories("c:\\temp");
-  const auto listing = [] {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("c:\\temp")) names.insert(entry.path().filename().string());
-    return names;
-  };
-  const std::set<std::string> before = listing();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator("c:\\temp")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(TemporaryFile, IsMadeAndGone) {
+  const std::set<std::string> before = Temp_Listing();
   Scratch dir;
   Write(dir / "nums.txt", Input);
   const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\n\r\n");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, Complete_Dialogue("nums.txt", ""));
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(Temp_Listing(), before);
+}
+
+// A run killed while its temporary file is open leaves nothing either: the
+// host deletes the file with its last handle. The input is a named pipe the
+// test holds, so the run is surely under way, its file made, when killed.
+TEST(TemporaryFile, IsGoneWhenTheProcessIsKilled) {
+  const std::set<std::string> before = Temp_Listing();
+  const std::string pipe_name = "\\\\.\\pipe\\squares-test-" + std::to_string(GetCurrentProcessId());
+  const HANDLE pipe =
+      CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  Scratch dir;
+  Write(dir / "stdin.txt", pipe_name + "\r\n\r\n");
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE in = CreateFileA((dir / "stdin.txt").string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                OPEN_EXISTING, 0, nullptr);
+  const HANDLE out =
+      CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = out;
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(),
+                             &startup, &process));
+  ConnectNamedPipe(pipe, nullptr);  // the run has opened its input
+  DWORD written = 0;
+  WriteFile(pipe, "1 2 3\r\n", 7, &written, nullptr);
+  bool made = false;
+  for (int k = 0; k < 1000 && !made; ++k) {
+    made = Temp_Listing() != before;
+    if (!made) Sleep(10);
+  }
+  TerminateProcess(process.hProcess, 9);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  for (const HANDLE handle : {process.hProcess, process.hThread, in, out, pipe}) CloseHandle(handle);
+  EXPECT_TRUE(made) << "the temporary file never appeared";
+  EXPECT_EQ(Temp_Listing(), before);
 }
 
 // A file another writer holds (the same lock a run takes) is refused and
