@@ -17,7 +17,9 @@ namespace squares {
 
 using namespace textio;
 
-void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
+// Out of line: the per-number loop is compiled on its own, so nothing else
+// the run does changes how its registers are spent.
+[[gnu::noinline]] void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
   Put_Line(output_file, " Number      Square");
   Integer temp_num = 0;
   // While not End_Of_File (input_file): Get (input_file, temp_num).

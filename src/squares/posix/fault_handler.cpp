@@ -20,12 +20,17 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
 
 #include "squares/fault_handler_internal.hpp"
 #include "squares/program_messages.hpp"
+
+// Where the C library found the top of the main stack when the process
+// started (its own record, which its thread library reads as well).
+extern "C" void* __libc_stack_end;
 
 namespace squares {
 namespace {
@@ -46,7 +51,9 @@ Fault_Ending end_of_run = nullptr;
 
 constexpr int Fault_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
-Stack_Region Find_Main_Stack() noexcept {
+// The thread library's answer: exact, but it reads and parses the whole
+// memory map, which costs more than all the rest of start-up.
+Stack_Region Ask_Thread_Library() noexcept {
   Stack_Region region{0, 0};
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return region;
@@ -59,6 +66,20 @@ Stack_Region Find_Main_Stack() noexcept {
   }
   pthread_attr_destroy(&attributes);
   return region;
+}
+
+// The main stack runs down from where the C library found its top at
+// start-up, as far as the stack-size limit lets it grow. The same region
+// the thread library would give (to the environment strings above the
+// top, which never fault), without reading the memory map; an unlimited
+// stack is asked of the thread library.
+Stack_Region Find_Main_Stack() noexcept {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Ask_Thread_Library();
+  const std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + Page_Size - 1) & ~(Page_Size - 1);
+  const std::uintptr_t size = limit.rlim_cur;
+  const std::uintptr_t low = top > size ? top - size : 0;
+  return {low > Guard_Gap ? low - Guard_Gap : 0, top};
 }
 
 volatile sig_atomic_t handling_fault = 0;
