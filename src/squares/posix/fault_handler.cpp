@@ -29,8 +29,9 @@
 #include "squares/program_messages.hpp"
 
 // Where the C library found the top of the main stack when the process
-// started (its own record, which its thread library reads as well).
-extern "C" void* __libc_stack_end;
+// started (its own record, which its thread library reads as well). The
+// name is the C library's, reserved as such names are.
+extern "C" void* __libc_stack_end;  // NOLINT(bugprone-reserved-identifier)
 
 namespace squares {
 namespace {
