@@ -122,6 +122,25 @@ TEST(Dialogue, CompleteRunWritesCrLfEverywhereAndReadsCrLf) {
   EXPECT_EQ(Read(dir / "nums.txt"), Input);
 }
 
+// A table of many buffers' worth, with the input's CR LF pairs falling
+// across the edges of the C library's reads.
+TEST(Dialogue, ALongTableAcrossManyBuffers) {
+  Scratch dir;
+  std::string input;
+  std::string table = " Number      Square\n";
+  char row[32];
+  for (int k = 1; k <= 20000; ++k) {
+    const int n = (k * 7919) % 92681 - 46340;
+    input += std::to_string(n) + (k % 3 == 0 || k == 20000 ? "\r\n" : " ");
+    std::snprintf(row, sizeof row, "%6d%12lld\n", n, static_cast<long long>(n) * n);
+    table += row;
+  }
+  Write(dir / "nums.txt", input);
+  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Read(dir / "sq.txt"), Crlf(table));
+}
+
 TEST(Reports, EachReachableOneExactly) {
   struct Case {
     const char* what;
