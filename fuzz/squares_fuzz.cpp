@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "squares/failure_report.hpp"
 #include "squares/squares_table.hpp"
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
@@ -73,7 +74,7 @@ std::string Run_Table(const std::string& input_name, const std::string& output_n
   try {
     squares::Squares_Table(input, out);
   } catch (const textio::Failure& raised) {
-    failure = std::string(textio::Kind_Name(raised.Kind())) + ":" + std::string(raised.Message());
+    failure = std::string(squares::Printed_Name(raised.Kind())) + ":" + std::string(raised.Message());
   }
   Close_If_Open(input);
   Close_If_Open(out);

@@ -6,45 +6,35 @@
 namespace squares {
 namespace {
 
-// The host's exception codes.
 constexpr std::uint32_t Access_Violation = 0xC000'0005u;
-constexpr std::uint32_t Datatype_Misalignment = 0x8000'0002u;
-constexpr std::uint32_t Single_Step = 0x8000'0004u;
-constexpr std::uint32_t Noncontinuable_Exception = 0xC000'0025u;
-constexpr std::uint32_t Invalid_Disposition = 0xC000'0026u;
-constexpr std::uint32_t Array_Bounds_Exceeded = 0xC000'008Cu;
-constexpr std::uint32_t Int_Divide_By_Zero = 0xC000'0094u;
-constexpr std::uint32_t Int_Overflow = 0xC000'0095u;
-constexpr std::uint32_t Privileged_Instruction = 0xC000'0096u;
-constexpr std::uint32_t Stack_Overflow = 0xC000'00FDu;
+
+// The host's exception codes and what each becomes; an access violation
+// has its own row, as it may be a stack overflow.
+struct Exception_Row {
+  std::uint32_t code;
+  const textio::Failure_Message& fault;
+};
+
+constexpr Exception_Row Exception_Rows[] = {
+    {0x8000'0002u, messages::Datatype_Misalignment},
+    {0x8000'0004u, messages::Single_Step},
+    {0xC000'0025u, messages::Noncontinuable_Exception},
+    {0xC000'0026u, messages::Invalid_Disposition},
+    {0xC000'008Cu, messages::Array_Bounds_Exceeded},
+    {0xC000'0094u, messages::Int_Divide_By_Zero},
+    {0xC000'0095u, messages::Int_Overflow},
+    {0xC000'0096u, messages::Privileged_Instruction},
+    {0xC000'00FDu, messages::Stack_Overflow_Exception},
+};
 
 }  // namespace
 
 const textio::Failure_Message* Map_Exception(std::uint32_t code, bool looks_like_stack) noexcept {
-  switch (code) {
-    case Access_Violation:
-      return looks_like_stack ? &messages::Stack_Overflow : &messages::Access_Violation;
-    case Datatype_Misalignment:
-      return &messages::Datatype_Misalignment;
-    case Single_Step:
-      return &messages::Single_Step;
-    case Noncontinuable_Exception:
-      return &messages::Noncontinuable_Exception;
-    case Invalid_Disposition:
-      return &messages::Invalid_Disposition;
-    case Array_Bounds_Exceeded:
-      return &messages::Array_Bounds_Exceeded;
-    case Int_Divide_By_Zero:
-      return &messages::Int_Divide_By_Zero;
-    case Int_Overflow:
-      return &messages::Int_Overflow;
-    case Privileged_Instruction:
-      return &messages::Privileged_Instruction;
-    case Stack_Overflow:
-      return &messages::Stack_Overflow_Exception;
-    default:
-      return nullptr;
+  if (code == Access_Violation) return looks_like_stack ? &messages::Stack_Overflow : &messages::Access_Violation;
+  for (const Exception_Row& row : Exception_Rows) {
+    if (row.code == code) return &row.fault;
   }
+  return nullptr;
 }
 
 }  // namespace squares

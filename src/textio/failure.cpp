@@ -35,32 +35,4 @@ void Raise(Error_Kind kind, std::string_view message) {
   throw Failure(kind, message);
 }
 
-std::string_view Kind_Name(Error_Kind kind) noexcept {
-  switch (kind) {
-    case Error_Kind::CONSTRAINT_ERROR:
-      return "CONSTRAINT_ERROR";
-    case Error_Kind::PROGRAM_ERROR:
-      return "PROGRAM_ERROR";
-    case Error_Kind::STORAGE_ERROR:
-      return "STORAGE_ERROR";
-    case Error_Kind::STATUS_ERROR:
-      return "STATUS_ERROR";
-    case Error_Kind::MODE_ERROR:
-      return "MODE_ERROR";
-    case Error_Kind::NAME_ERROR:
-      return "NAME_ERROR";
-    case Error_Kind::USE_ERROR:
-      return "USE_ERROR";
-    case Error_Kind::DEVICE_ERROR:
-      return "DEVICE_ERROR";
-    case Error_Kind::END_ERROR:
-      return "END_ERROR";
-    case Error_Kind::DATA_ERROR:
-      return "DATA_ERROR";
-    case Error_Kind::LAYOUT_ERROR:
-      return "LAYOUT_ERROR";
-  }
-  return "unknown kind";
-}
-
 }  // namespace textio

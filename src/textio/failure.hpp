@@ -26,10 +26,6 @@ enum class Error_Kind : std::uint8_t {
   LAYOUT_ERROR,
 };
 
-// The kind's own name ("DATA_ERROR"), for diagnostics; the report prints
-// the names the program gives the kinds.
-std::string_view Kind_Name(Error_Kind kind) noexcept;
-
 inline constexpr std::size_t Max_Message_Length = 200;
 
 class Failure {

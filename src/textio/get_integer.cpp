@@ -31,6 +31,14 @@ struct Counters {
   Count col;
 };
 
+// Get of one character counts the token's first byte before pushing it
+// back, and takes the count off again; a column at the top of its range
+// therefore comes out one below it. The paths that never read that byte
+// make the same adjustment here.
+void Count_Token_Start(Count& col) noexcept {
+  if (col == Count_Last) col = Count_Last - 1;
+}
+
 // Takes n bytes from the buffer and puts the counters that counted them
 // back into the record.
 inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& at, Text_File& file) noexcept {
@@ -179,10 +187,6 @@ inline void Get_Token(File_Handle file, Integer& item) {
 }  // namespace
 
 // ---- The entries --------------------------------------------------------
-
-void Count_Token_Start(Count& col) noexcept {
-  if (col == Count_Last) col = Count_Last - 1;
-}
 
 void Get(File_Handle file, Integer& item) {
   Load_Skip(file);

@@ -19,10 +19,4 @@ void Get(File_Handle file, Integer& item);
 // where it holds what decides them.
 bool Get_Unless_End_Of_File(File_Handle file, Integer& item);
 
-// Get of one character counts the token's first byte before pushing it
-// back, and takes the count off again; a column at the top of its range
-// therefore comes out one below it. The paths that never read that byte
-// make the same adjustment here.
-void Count_Token_Start(Count& col) noexcept;
-
 }  // namespace textio

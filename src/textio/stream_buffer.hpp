@@ -4,13 +4,13 @@
 // themselves; doing them here, inline, keeps the per-number path free of
 // calls. Everything else goes through the ordinary stdio calls.
 //
-// Only the GNU C library's stream layout is known. The view comes in whole
-// definitions, chosen once below: the GNU C library's buffer; the Windows
-// C library's calls that take no lock; and the portable one, which sees an
-// empty buffer with no room so that every operation takes the standard
-// call. Built with TEXTIO_PORTABLE_STDIO (or on another C library) the
-// portable one is used; a build option makes CI run the whole test suite
-// that way, so every definition stays tried.
+// Only the GNU C library's stream layout is known. The view comes in two
+// whole definitions, chosen once below: the C library's buffer, and the
+// portable one, which sees an empty buffer with no room so that every
+// operation takes the C library's call (on Windows, for single bytes, the
+// calls that take no lock). Built with TEXTIO_PORTABLE_STDIO (or on another
+// C library) the portable one is used; a build option makes CI run the
+// whole test suite that way, so both stay tried.
 //
 // The write room is refused on a line-buffered or unbuffered stream: such
 // a stream still shows room in its buffer, but a copy into it would skip
@@ -90,40 +90,6 @@ inline int Put_Byte(int c, std::FILE* stream) noexcept { return putc_unlocked(c,
 
 }  // namespace textio
 
-#elif defined(_WIN32) && !defined(TEXTIO_PORTABLE_STDIO)
-
-namespace textio {
-
-// The Windows C library: its buffer is not viewed, so every operation goes
-// through its calls; single bytes through those that take no lock (the
-// program has one thread), which under Wine are ten times faster than the
-// locking ones.
-class Stream_Buffer {
- public:
-  explicit Stream_Buffer(std::FILE*) noexcept {}
-
-  const char* Read_Begin() const noexcept { return nullptr; }
-  const char* Read_End() const noexcept { return nullptr; }
-  void Take(std::size_t) noexcept {}
-  bool Step_Back(int) noexcept { return false; }
-  std::size_t Write_Room() const noexcept { return 0; }
-  char* Room_Begin() const noexcept { return nullptr; }
-  void Commit(std::size_t) noexcept {}
-};
-
-inline void Use_Caller_Locking(std::FILE*) noexcept {}
-
-inline bool Stream_Error(std::FILE* stream) noexcept { return std::ferror(stream) != 0; }
-
-inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
-  return std::fwrite(data, 1, length, stream);
-}
-
-inline int Get_Byte(std::FILE* stream) noexcept { return _getc_nolock(stream); }
-inline int Put_Byte(int c, std::FILE* stream) noexcept { return _putc_nolock(c, stream); }
-
-}  // namespace textio
-
 #else
 
 namespace textio {
@@ -151,8 +117,16 @@ inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE*
   return std::fwrite(data, 1, length, stream);
 }
 
+// Single bytes: on Windows with its C library's calls that take no lock
+// (the program has one thread; under Wine they are ten times faster than
+// the locking ones), elsewhere with the standard ones.
+#if defined(_WIN32)
+inline int Get_Byte(std::FILE* stream) noexcept { return _getc_nolock(stream); }
+inline int Put_Byte(int c, std::FILE* stream) noexcept { return _putc_nolock(c, stream); }
+#else
 inline int Get_Byte(std::FILE* stream) noexcept { return std::getc(stream); }
 inline int Put_Byte(int c, std::FILE* stream) noexcept { return std::putc(c, stream); }
+#endif
 
 }  // namespace textio
 

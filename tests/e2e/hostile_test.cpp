@@ -122,79 +122,34 @@ const std::string Dialogue_To_Echo(const std::string& output) {
 
 std::vector<Hostile_Case> Cases() {
   const std::string same_file = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");
-  const auto killed_by = [](int signal) {
-    return [signal](Arrangement& s) {
-      mkfifo((s.dir / "nums.txt").c_str(), 0600);
-      s.options.while_running = Signal_While_Writing(s.dir, signal, 1);
-    };
+  // A run fed through a named pipe and ended by one signal sent from
+  // outside: it takes the signal's default action, writes no report, and
+  // leaves at most the start of the table.
+  const auto killed_by = [](const char* name, const char* typed, int signal, Table table) {
+    return Hostile_Case{.name = name,
+                        .typed = typed,
+                        .input = "",
+                        .arrange =
+                            [signal](Arrangement& s) {
+                              mkfifo((s.dir / "nums.txt").c_str(), 0600);
+                              s.options.while_running = Signal_While_Writing(s.dir, signal, 1);
+                            },
+                        .exit_status = -1,
+                        .signal = signal,
+                        .reports = {""},
+                        .table = table};
   };
   return {
-      {.name = "SegvSentFromOutside",
-       .typed = "nums.txt\nsq.txt\n",
-       .input = "",
-       .arrange = killed_by(SIGSEGV),
-       .exit_status = -1,
-       .signal = SIGSEGV,
-       .reports = {""},
-       .table = Table::Prefix},
-      {.name = "BusSentFromOutside",
-       .typed = "nums.txt\nsq.txt\n",
-       .input = "",
-       .arrange = killed_by(SIGBUS),
-       .exit_status = -1,
-       .signal = SIGBUS,
-       .reports = {""},
-       .table = Table::Prefix},
-      {.name = "FpeSentFromOutside",
-       .typed = "nums.txt\nsq.txt\n",
-       .input = "",
-       .arrange = killed_by(SIGFPE),
-       .exit_status = -1,
-       .signal = SIGFPE,
-       .reports = {""},
-       .table = Table::Prefix},
+      killed_by("SegvSentFromOutside", "nums.txt\nsq.txt\n", SIGSEGV, Table::Prefix),
+      killed_by("BusSentFromOutside", "nums.txt\nsq.txt\n", SIGBUS, Table::Prefix),
+      killed_by("FpeSentFromOutside", "nums.txt\nsq.txt\n", SIGFPE, Table::Prefix),
       // Whatever ends the process, a temporary output leaves nothing in
       // TMPDIR: its name is gone from the moment it is made.
-      {.name = "InterruptTemporaryOutput",
-       .typed = "nums.txt\n\n",
-       .input = "",
-       .arrange = killed_by(SIGINT),
-       .exit_status = -1,
-       .signal = SIGINT,
-       .reports = {""},
-       .table = Table::None},
-      {.name = "TerminateTemporaryOutput",
-       .typed = "nums.txt\n\n",
-       .input = "",
-       .arrange = killed_by(SIGTERM),
-       .exit_status = -1,
-       .signal = SIGTERM,
-       .reports = {""},
-       .table = Table::None},
-      {.name = "HangUpTemporaryOutput",
-       .typed = "nums.txt\n\n",
-       .input = "",
-       .arrange = killed_by(SIGHUP),
-       .exit_status = -1,
-       .signal = SIGHUP,
-       .reports = {""},
-       .table = Table::None},
-      {.name = "QuitTemporaryOutput",
-       .typed = "nums.txt\n\n",
-       .input = "",
-       .arrange = killed_by(SIGQUIT),
-       .exit_status = -1,
-       .signal = SIGQUIT,
-       .reports = {""},
-       .table = Table::None},
-      {.name = "KillTemporaryOutput",
-       .typed = "nums.txt\n\n",
-       .input = "",
-       .arrange = killed_by(SIGKILL),
-       .exit_status = -1,
-       .signal = SIGKILL,
-       .reports = {""},
-       .table = Table::None},
+      killed_by("InterruptTemporaryOutput", "nums.txt\n\n", SIGINT, Table::None),
+      killed_by("TerminateTemporaryOutput", "nums.txt\n\n", SIGTERM, Table::None),
+      killed_by("HangUpTemporaryOutput", "nums.txt\n\n", SIGHUP, Table::None),
+      killed_by("QuitTemporaryOutput", "nums.txt\n\n", SIGQUIT, Table::None),
+      killed_by("KillTemporaryOutput", "nums.txt\n\n", SIGKILL, Table::None),
       {.name = "BurstOfSegvSentFromOutside",
        .typed = "nums.txt\nsq.txt\n",
        .input = "",

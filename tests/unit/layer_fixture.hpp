@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scratch_dir.hpp"
+#include "squares/failure_report.hpp"
 #include "textio/failure.hpp"
 #include "textio/text_file.hpp"
 
@@ -59,13 +60,13 @@ std::string Raised(Statement statement) {
   try {
     statement();
   } catch (const textio::Failure& failure) {
-    return std::string(textio::Kind_Name(failure.Kind())) + ":" + std::string(failure.Message());
+    return std::string(squares::Printed_Name(failure.Kind())) + ":" + std::string(failure.Message());
   }
   return "";
 }
 
 inline std::string Failure_Text(textio::Error_Kind kind, const std::string& message) {
-  return std::string(textio::Kind_Name(kind)) + ":" + message;
+  return std::string(squares::Printed_Name(kind)) + ":" + message;
 }
 
 }  // namespace layer_test
