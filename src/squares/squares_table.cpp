@@ -7,11 +7,9 @@
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
 #include "textio/close.hpp"
-#include "textio/get_integer.hpp"
-#include "textio/get_text.hpp"
+#include "textio/number_reader.hpp"
 #include "textio/put.hpp"
-#include "textio/put_integer.hpp"
-#include "textio/put_row.hpp"
+#include "textio/row_writer.hpp"
 
 namespace squares {
 
@@ -21,15 +19,17 @@ using namespace textio;
 // the run does changes how its registers are spent.
 [[gnu::noinline]] void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
   Put_Line(output_file, " Number      Square");
+  Number_Reader input(input_file);
+  Row_Writer output(output_file);
   Integer temp_num = 0;
   // While not End_Of_File (input_file): Get (input_file, temp_num).
-  while (Get_Unless_End_Of_File(input_file, temp_num)) {
+  while (input.Get_Unless_End_Of_File(temp_num)) {
     // Exact in 64 bits: the check comes before any byte of the row.
     const std::int64_t square = std::int64_t{temp_num} * temp_num;
     if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);
     const auto square_num = static_cast<Integer>(square);
     // Put (temp_num, width 6), Put (square_num, width 12), New_Line.
-    Put_Row(output_file, temp_num, 6, square_num, 12);
+    output.Put_Row(temp_num, 6, square_num, 12);
   }
   Close(input_file);
   Close(output_file);

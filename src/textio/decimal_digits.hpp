@@ -24,38 +24,53 @@ inline void Store_Pair(char* at, std::uint32_t pair) noexcept {
   std::memcpy(at, Decimal_Pairs + std::size_t{2} * pair, 2);
 }
 
-// Exactly four digits of a value below 10000, leading zeros included.
-inline void Store_Four(char* at, std::uint32_t value) noexcept {
-  Store_Pair(at, value / 100);
-  Store_Pair(at + 2, value % 100);
+// The value's digits as a fixed-point number with 32 bits of fraction,
+// scaled so that its whole part is the leading pair (one or two digits)
+// of a value of `Pairs` pairs: each following pair is the whole part of
+// the fraction times 100. One multiplication by the reciprocal of the
+// scale, rounded up, gives it; where the shift drops bits, one more unit
+// keeps the fraction from falling below the exact one. The constants were
+// checked against every value of each range.
+template <int Pairs>
+std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
+  const std::uint64_t v = value;
+  if constexpr (Pairs == 1) return v << 32;
+  if constexpr (Pairs == 2) return v * 42949673u;                // 2^32 / 10^2, rounded up
+  if constexpr (Pairs == 3) return v * 429497u;                  // 2^32 / 10^4, rounded up
+  if constexpr (Pairs == 4) return (v * 281474977u >> 16) + 1;   // 2^48 / 10^6, rounded up
+  if constexpr (Pairs == 5) return (v * 1441151881u >> 25) + 1;  // 2^57 / 10^8, rounded up
+}
+
+// Writes the digits of a value of `Pairs` pairs (its leading pair not 0)
+// so that they end just before `end`; returns where they start.
+template <int Pairs>
+char* Pairs_Before(char* end, std::uint32_t value) noexcept {
+  std::uint64_t scaled = Scaled_Digits<Pairs>(value);
+  char* const start = end - 2 * Pairs;
+#pragma GCC unroll 4
+  for (int k = 1; k < Pairs; ++k) {
+    scaled = (scaled & 0xFFFF'FFFFu) * 100;
+    Store_Pair(start + 2 * k, static_cast<std::uint32_t>(scaled >> 32));
+  }
+  const auto leading = static_cast<std::uint32_t>(Scaled_Digits<Pairs>(value) >> 32);
+  if (leading < 10) {
+    start[1] = static_cast<char>('0' + leading);
+    return start + 1;
+  }
+  Store_Pair(start, leading);
+  return start;
 }
 
 // Writes the decimal digits of `value` so that they end just before `end`;
-// returns where they start. Two digits at a time, and a value of nine or
-// ten digits as its top one or two and then eight fixed digits in two
-// independent halves; every division is by a constant, which the compiler
-// turns into a multiply.
+// returns where they start. Every pair is had from one multiplication, and
+// the only branches choose the number of pairs and whether the leading
+// one has one digit or two.
 inline char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
-  if (value >= 100000000) {
-    const std::uint32_t low = value % 100000000;
-    value /= 100000000;
-    end -= 8;
-    Store_Four(end, low / 10000);
-    Store_Four(end + 4, low % 10000);
-  } else {
-    while (value >= 100) {
-      end -= 2;
-      Store_Pair(end, value % 100);
-      value /= 100;
-    }
-  }
-  if (value >= 10) {
-    end -= 2;
-    Store_Pair(end, value);
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
+  if (value < 100) return Pairs_Before<1>(end, value);
+  if (value < 10000) return Pairs_Before<2>(end, value);
+  if (value < 1000000) return Pairs_Before<3>(end, value);
+  if (value < 100000000) return Pairs_Before<4>(end, value);
+  return Pairs_Before<5>(end, value);
 }
 
 }  // namespace textio

@@ -10,34 +10,18 @@
 #include <cstdio>
 
 #include "textio/byte_stream.hpp"
-#include "textio/char_classes.hpp"
 #include "textio/get_text.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
 #include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
+#include "textio/separators.hpp"
 #include "textio/stream_buffer.hpp"
 
 namespace textio {
 namespace {
 
 // ---- Counting ---------------------------------------------------------
-
-// A file's counters, taken out of the record while a run of bytes is
-// counted.
-struct Counters {
-  Count page;
-  Count line;
-  Count col;
-};
-
-// Get of one character counts the token's first byte before pushing it
-// back, and takes the count off again; a column at the top of its range
-// therefore comes out one below it. The paths that never read that byte
-// make the same adjustment here.
-void Count_Token_Start(Count& col) noexcept {
-  if (col == Count_Last) col = Count_Last - 1;
-}
 
 // Takes n bytes from the buffer and puts the counters that counted them
 // back into the record.
@@ -46,29 +30,6 @@ inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& a
   file.page = at.page;
   file.line = at.line;
   file.col = at.col;
-}
-
-// ---- Separators ---------------------------------------------------------
-
-// Passes over the separators in [next, end) as Get of one character does,
-// counting them; returns the first byte that is none, or `end`.
-[[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end,
-                                                          const Text_File& file, Counters& at) noexcept {
-  for (; next != end; ++next) {
-    const auto c = static_cast<unsigned char>(*next);
-    if (c > ' ') break;  // above every separator: the token starts here
-    if (Is_Blank(c)) {
-      Advance(at.col);
-    } else if (c == Line_Mark) {
-      Advance(at.line);
-      at.col = 1;
-    } else if (Is_Page_Mark(c, file)) {
-      Count_Page_Mark(at.page, at.line);
-    } else {
-      break;
-    }
-  }
-  return next;
 }
 
 void Load_Skip(File_Handle file) {
@@ -81,7 +42,7 @@ void Load_Skip(File_Handle file) {
   const char* const begin = buffer.Read_Begin();
   const char* const end = buffer.Read_End();
   Counters at{file->page, file->line, file->col};
-  const char* const next = Pass_Separators(begin, end, *file, at);
+  const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
   Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
   if (next != end) {
     Count_Token_Start(file->col);
@@ -217,9 +178,9 @@ bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
     Stream_Buffer buffer(file->stream);
     const char* const begin = buffer.Read_Begin();
     const char* const end = buffer.Read_End();
-    if (Two_Bytes_Say_Not_At_End(begin, end, *file)) {
+    if (Two_Bytes_Say_Not_At_End(begin, end, file->is_regular_file)) {
       Counters at{file->page, file->line, file->col};
-      const char* const next = Pass_Separators(begin, end, *file, at);
+      const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
       const char* after = Parse_Plain_Decimal(next, end, item);
       const bool plain = after != nullptr;
       if (!plain) after = General_Token_End(next, end);

@@ -15,9 +15,10 @@ bool End_Of_File(File_Handle file);
 // How two bytes the buffer holds at [next, end) settle End_Of_File: "not
 // at the end" when the first is no line mark, or is a line mark that no
 // page mark follows. False when fewer than two are there, or when they are
-// a line mark and a page mark, which leave it to what comes after.
-inline bool Two_Bytes_Say_Not_At_End(const char* next, const char* end, const Text_File& file) noexcept {
-  return end - next >= 2 && !(next[0] == Line_Mark && Is_Page_Mark(static_cast<unsigned char>(next[1]), file));
+// a line mark and a page mark, which leave it to what comes after. A form
+// feed is a page mark only in a regular file (`regular`).
+inline bool Two_Bytes_Say_Not_At_End(const char* next, const char* end, bool regular) noexcept {
+  return end - next >= 2 && !(next[0] == Line_Mark && next[1] == Page_Mark && regular);
 }
 
 // The next character that is not a line or page mark.

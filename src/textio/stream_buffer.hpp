@@ -37,6 +37,8 @@ class Stream_Buffer {
 
   // Takes n of those bytes, as n reads would.
   void Take(std::size_t n) noexcept { stream_->_IO_read_ptr += n; }
+  // Takes the bytes before `next`, a place in [Read_Begin, Read_End].
+  void Take_Up_To(const char* next) noexcept { stream_->_IO_read_ptr = const_cast<char*>(next); }
 
   // Gives back `c`, which must be the byte the last read returned, by
   // stepping back over it; false when the buffer no longer holds it.
@@ -64,6 +66,10 @@ class Stream_Buffer {
   // Makes the first n bytes of the room part of the stream (the caller has
   // checked the room holds them).
   void Commit(std::size_t n) noexcept { stream_->_IO_write_ptr += n; }
+  // Makes the room's bytes before `end` part of the stream.
+  void Commit_Up_To(char* end) noexcept { stream_->_IO_write_ptr = end; }
+  // Where the room ends, when there is room.
+  char* Room_End() const noexcept { return stream_->_IO_write_end; }
 
  private:
   // The bits the C library sets in _flags for a stream given _IONBF, and
@@ -103,10 +109,13 @@ class Stream_Buffer {
   const char* Read_Begin() const noexcept { return nullptr; }
   const char* Read_End() const noexcept { return nullptr; }
   void Take(std::size_t) noexcept {}
+  void Take_Up_To(const char*) noexcept {}
   bool Step_Back(int) noexcept { return false; }
   std::size_t Write_Room() const noexcept { return 0; }
   char* Room_Begin() const noexcept { return nullptr; }
   void Commit(std::size_t) noexcept {}
+  void Commit_Up_To(char*) noexcept {}
+  char* Room_End() const noexcept { return nullptr; }
 };
 
 inline void Use_Caller_Locking(std::FILE*) noexcept {}

@@ -81,10 +81,9 @@ std::size_t Full_Name(std::string_view name, char* out, std::size_t capacity) no
   std::memcpy(out, resolved, out_length);
   std::string_view rest(absolute + cut, length - cut);
   while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    if (!Append_Component(out, out_length, capacity, part)) return 0;
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    const std::size_t slash = std::min(rest.find('/'), rest.size());
+    if (!Append_Component(out, out_length, capacity, std::string_view(rest.data(), slash))) return 0;
+    rest.remove_prefix(std::min(slash + 1, rest.size()));
   }
   out[out_length] = '\0';
   return out_length;

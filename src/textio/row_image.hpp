@@ -1,0 +1,65 @@
+// The image of a row of two integer fields and a line mark, built straight
+// in the output buffer: when a row can be built so, and how. A row
+// qualifies only when nothing about it can differ from Put, Put and
+// New_Line: both widths are at least 1, the whole row is at most Row_Block
+// bytes, and both images fit their widths, so neither field grows. The
+// caller also makes sure the file takes such rows (open for writing, lines
+// unbounded, base 10) and that the buffer has Row_Block bytes of room, as
+// the row is blanked with stores of that size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "textio/decimal_digits.hpp"
+#include "textio/text_file.hpp"
+
+namespace textio {
+
+inline constexpr std::size_t Row_Block = 32;
+inline constexpr char Blank_Block[Row_Block + 1] = "                                ";
+
+// 10^k, for the test that an image fits its width.
+inline constexpr std::uint64_t Powers_Of_Ten[] = {1,       10,       100,       1000,       10000,      100000,
+                                                  1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// Whether the image of `item` is at most `width` characters, for a width
+// of 1 to Row_Block: its digits are fewer than `width`'s power of ten, or
+// one fewer with a minus sign, which is what ten times the magnitude then
+// tells. No image is longer than eleven characters.
+inline bool Image_Fits(Integer item, std::size_t width) noexcept {
+  if (width >= 11) return true;
+  return std::uint64_t{Magnitude(item)} * (item < 0 ? 10u : 1u) < Powers_Of_Ten[width];
+}
+
+// Whether the row of these two fields can be built as one image.
+[[gnu::always_inline]] inline bool Row_Image_Fits(Integer first, Field first_width, Integer second,
+                                                  Field second_width) noexcept {
+  return first_width > 0 && second_width > 0 &&
+         static_cast<std::size_t>(first_width) + static_cast<std::size_t>(second_width) + 1 <= Row_Block &&
+         Image_Fits(first, static_cast<std::size_t>(first_width)) &&
+         Image_Fits(second, static_cast<std::size_t>(second_width));
+}
+
+// The field, right-justified to end just before `end`, over blanks already
+// there.
+inline void Store_Field(char* end, Integer item) noexcept {
+  char* start = Decimal_Digits_Before(end, Magnitude(item));
+  if (item < 0) start[-1] = '-';
+}
+
+// Builds the row at `row`, which has Row_Block bytes of room, for fields
+// that Row_Image_Fits accepted; returns its length.
+[[gnu::always_inline]] inline std::size_t Store_Row_Image(char* row, Integer first, Field first_width, Integer second,
+                                                          Field second_width) noexcept {
+  const auto first_length = static_cast<std::size_t>(first_width);
+  const auto row_length = first_length + static_cast<std::size_t>(second_width) + 1;
+  std::memcpy(row, Blank_Block, Row_Block);
+  Store_Field(row + first_length, first);
+  Store_Field(row + row_length - 1, second);
+  row[row_length - 1] = '\n';
+  return row_length;
+}
+
+}  // namespace textio

@@ -1,0 +1,69 @@
+// Writing one row after another to one file: Put_Row, as a loop over a
+// table calls it. The writer holds what Put_Row would look up in the
+// record and the stream on every row (where the buffer's room begins and
+// ends, whether the file takes rows built in the buffer at all) and takes it again only after an ordinary call, so a
+// run of rows goes into the buffer without looking at either. Each row written is committed to the stream and counted
+// in the record at once: the record and the stream are exact between any two calls, whatever is raised or ends the run.
+#pragma once
+
+#include "textio/put_integer.hpp"
+#include "textio/put_row.hpp"
+#include "textio/row_image.hpp"
+#include "textio/stream_buffer.hpp"
+#include "textio/text_file.hpp"
+
+namespace textio {
+
+class Row_Writer {
+ public:
+  explicit Row_Writer(File_Handle& file) noexcept : file_(file) { Take_State(); }
+
+  // Put_Row (file, first, first_width, second, second_width). The case
+  // decided here is Put_Row's own for a row built in the buffer.
+  [[gnu::always_inline]] void Put_Row(Integer first, Field first_width, Integer second, Field second_width) {
+    if (room_end_ - room_ >= static_cast<std::ptrdiff_t>(Row_Block) &&
+        Row_Image_Fits(first, first_width, second, second_width)) {
+      room_ += Store_Row_Image(room_, first, first_width, second, second_width);
+      buffer_.Commit_Up_To(room_);
+      Advance(record_->line);
+      record_->col = 1;
+      return;
+    }
+    // Everything else takes the ordinary call, which may flush or raise;
+    // after it the record and the stream are what it left. The writer's
+    // own state is never handed to it, so that state can stay in
+    // registers.
+    Put_Ordinarily(file_, first, first_width, second, second_width);
+    Take_State();
+  }
+
+ private:
+  [[gnu::noinline]] static void Put_Ordinarily(File_Handle file, Integer first, Field first_width, Integer second,
+                                               Field second_width) {
+    textio::Put_Row(file, first, first_width, second, second_width);
+  }
+
+  // A file that does not take rows built in the buffer (not open for
+  // writing, lines bounded, another base, a stream written a byte or a
+  // line at a time) is given no room, so every row takes the ordinary
+  // path.
+  void Take_State() noexcept {
+    record_ = file_;
+    room_ = room_end_ = nullptr;
+    if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || Default_Base != 10) {
+      return;
+    }
+    buffer_ = Stream_Buffer(record_->stream);
+    if (buffer_.Write_Room() == 0) return;
+    room_ = buffer_.Room_Begin();
+    room_end_ = buffer_.Room_End();
+  }
+
+  File_Handle& file_;
+  Text_File* record_ = nullptr;
+  Stream_Buffer buffer_{nullptr};
+  char* room_ = nullptr;
+  char* room_end_ = nullptr;
+};
+
+}  // namespace textio
