@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "textio/byte_stream.hpp"
+#include "textio/general_token.hpp"
 #include "textio/get_text.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
@@ -27,9 +28,7 @@ namespace {
 // back into the record.
 inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& at, Text_File& file) noexcept {
   buffer.Take(n);
-  file.page = at.page;
-  file.line = at.line;
-  file.col = at.col;
+  Store_Counters(at, file);
 }
 
 void Load_Skip(File_Handle file) {
@@ -41,7 +40,7 @@ void Load_Skip(File_Handle file) {
   Stream_Buffer buffer(file->stream);
   const char* const begin = buffer.Read_Begin();
   const char* const end = buffer.Read_End();
-  Counters at{file->page, file->line, file->col};
+  Counters at = Counters_Of(*file);
   const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
   Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
   if (next != end) {
@@ -89,24 +88,6 @@ class Stream_Bytes {
   Token& token_;
 };
 
-// The conversion of a gathered token, and the check that it used all of it.
-[[gnu::noinline]] void Convert_Token(const char* text, std::size_t length, Integer& item) {
-  std::size_t cursor = 1;
-  Integer value = 0;
-  if (!Scan_Integer(text, cursor, length, value)) Raise(messages::Not_A_Number);
-  // Check_End_Of_Field: the conversion must have used the whole token.
-  if (cursor <= length) Raise(messages::Number_Followed_By_More);
-  item = value;
-}
-
-// Where a token that is no plain decimal ends, when the buffer decides it
-// and it fits the token buffer; null otherwise.
-[[gnu::noinline]] const char* General_Token_End(const char* next, const char* end) noexcept {
-  const char* const token_end = Buffered_Token_End(next, end);
-  if (token_end == nullptr || static_cast<std::size_t>(token_end - next) > Token_Buffer_Length) return nullptr;
-  return token_end;
-}
-
 // A token that is not a plain decimal in the buffer: gathered from the
 // buffer when the buffer decides it, otherwise from the stream byte by
 // byte; then converted. Out of line, as its token buffer is no part of the
@@ -147,6 +128,26 @@ inline void Get_Token(File_Handle file, Integer& item) {
 
 }  // namespace
 
+// ---- The general token in the buffer ----------------------------------
+
+// The conversion of a gathered token, and the check that it used all of it.
+void Convert_Token(const char* text, std::size_t length, Integer& item) {
+  std::size_t cursor = 1;
+  Integer value = 0;
+  if (!Scan_Integer(text, cursor, length, value)) Raise(messages::Not_A_Number);
+  // Check_End_Of_Field: the conversion must have used the whole token.
+  if (cursor <= length) Raise(messages::Number_Followed_By_More);
+  item = value;
+}
+
+// Where a token that is no plain decimal ends, when the buffer decides it
+// and it fits the token buffer; null otherwise.
+const char* General_Token_End(const char* next, const char* end) noexcept {
+  const char* const token_end = Buffered_Token_End(next, end);
+  if (token_end == nullptr || static_cast<std::size_t>(token_end - next) > Token_Buffer_Length) return nullptr;
+  return token_end;
+}
+
 // ---- The entries --------------------------------------------------------
 
 void Get(File_Handle file, Integer& item) {
@@ -179,15 +180,14 @@ bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
     const char* const begin = buffer.Read_Begin();
     const char* const end = buffer.Read_End();
     if (Two_Bytes_Say_Not_At_End(begin, end, file->is_regular_file)) {
-      Counters at{file->page, file->line, file->col};
+      Counters at = Counters_Of(*file);
       const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
       const char* after = Parse_Plain_Decimal(next, end, item);
       const bool plain = after != nullptr;
       if (!plain) after = General_Token_End(next, end);
       if (after != nullptr) {
         const auto length = static_cast<std::size_t>(after - next);
-        Count_Token_Start(at.col);
-        Advance(at.col, static_cast<Count>(length));
+        at.col = Column_After_Token(at.col, length);
         Take_Counted(buffer, static_cast<std::size_t>(after - begin), at, *file);
         if (!plain) Convert_Token(next, length, item);
         return true;

@@ -18,7 +18,11 @@ bool End_Of_File(File_Handle file);
 // a line mark and a page mark, which leave it to what comes after. A form
 // feed is a page mark only in a regular file (`regular`).
 inline bool Two_Bytes_Say_Not_At_End(const char* next, const char* end, bool regular) noexcept {
-  return end - next >= 2 && !(next[0] == Line_Mark && next[1] == Page_Mark && regular);
+  if (end - next < 2) return false;
+  // Both bytes in one comparison (the compiler reads them as one).
+  const unsigned two = static_cast<unsigned char>(next[0]) | static_cast<unsigned>(static_cast<unsigned char>(next[1]))
+                                                                 << 8;
+  return two != (Line_Mark | Page_Mark << 8) || !regular;
 }
 
 // The next character that is not a line or page mark.

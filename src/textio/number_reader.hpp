@@ -9,6 +9,7 @@
 // between any two calls, whatever is raised or ends the run.
 #pragma once
 
+#include "textio/general_token.hpp"
 #include "textio/get_integer.hpp"
 #include "textio/get_text.hpp"
 #include "textio/plain_decimal.hpp"
@@ -27,16 +28,28 @@ class Number_Reader {
   // for a plain decimal: the same two-byte rule, separators and reading.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
     if (Two_Bytes_Say_Not_At_End(next_, end_, regular_)) {
-      Counters at{record_->page, record_->line, record_->col};
+      Counters at = Counters_Of(*record_);
       const char* const token = Pass_Separators(next_, end_, regular_, at);
       if (const char* const after = Parse_Plain_Decimal(token, end_, item)) {
-        Count_Token_Start(at.col);
-        Advance(at.col, static_cast<Count>(after - token));
+        // A plain decimal is never empty, so the column it ends at, held,
+        // is what Column_After_Token gives.
+        at.col += static_cast<std::size_t>(after - token);
         next_ = after;
         buffer_.Take_Up_To(after);
-        record_->page = at.page;
-        record_->line = at.line;
-        record_->col = at.col;
+        Store_Counters(at, *record_);
+        return true;
+      }
+      // Any other token the buffer holds whole is taken and converted as
+      // Get_Unless_End_Of_File takes it: counted and stored first, so a
+      // failed conversion leaves the record where that call would.
+      if (const char* const after = General_Token_End(token, end_)) {
+        at.col = Column_After_Token(at.col, static_cast<std::size_t>(after - token));
+        next_ = after;
+        buffer_.Take_Up_To(after);
+        Store_Counters(at, *record_);
+        Integer converted = 0;
+        Convert_Token(token, static_cast<std::size_t>(after - token), converted);
+        item = converted;
         return true;
       }
     }

@@ -8,6 +8,7 @@
 // byte-at-a-time gatherer cannot.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,19 @@ inline std::uint32_t Digits_Value(std::uint64_t word, int count) noexcept {
   return static_cast<std::uint32_t>(
       (pairs_even * (100 + (std::uint64_t{1000000} << 32)) + pairs_odd * (1 + (std::uint64_t{10000} << 32))) >> 32);
 }
+
+// What the byte after a run of digits makes of them: the end of the
+// number, an underscore between digits, or the start of a based part
+// ('#' or ':') or an exponent ('E' or 'e'), which leave the literal to the
+// general path.
+enum class After_Digits : std::uint8_t { Ends, Underscore, Goes_On };
+
+inline constexpr auto After_Digits_Table = [] {
+  std::array<After_Digits, 256> table{};
+  table['_'] = After_Digits::Underscore;
+  for (const unsigned char c : {'#', ':', 'E', 'e'}) table[c] = After_Digits::Goes_On;
+  return table;
+}();
 
 // Decimal digits with single underscores between them, from `digits`
 // (which holds a digit) in [digits, end), at most nine of them: where they
@@ -97,13 +111,13 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
     const auto count = next - digits;
     if (count == 0 || count > 9 || next == end) return nullptr;
   }
-  char after = *next;
-  if (after == '_') {
+  After_Digits after = After_Digits_Table[static_cast<unsigned char>(*next)];
+  if (after == After_Digits::Underscore) {
     next = Underscored_Digits_End(digits, end, value);
     if (next == nullptr) return nullptr;
-    after = *next;
+    after = After_Digits_Table[static_cast<unsigned char>(*next)];
   }
-  if (after == '#' || after == ':' || after == 'E' || after == 'e') return nullptr;
+  if (after != After_Digits::Ends) return nullptr;
   item = minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
   return next;
 }

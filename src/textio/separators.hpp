@@ -3,18 +3,39 @@
 // sweep every buffered reading of numbers uses.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "textio/char_classes.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
 
 // A file's counters, taken out of the record while a run of bytes is
-// counted.
+// counted. The page is held at Count_Last at every step, as it seldom
+// moves; the line and column run on in 64 bits, which no buffer can carry
+// past their range, and are held at Count_Last when stored, with the same
+// result as holding them at every step.
 struct Counters {
   Count page;
-  Count line;
-  Count col;
+  std::uint64_t line;
+  std::uint64_t col;
 };
+
+// A running count held at Count_Last.
+inline Count Held(std::uint64_t count) noexcept {
+  return count < static_cast<std::uint64_t>(Count_Last) ? static_cast<Count>(count) : Count_Last;
+}
+
+inline Counters Counters_Of(const Text_File& file) noexcept {
+  return {file.page, static_cast<std::uint64_t>(file.line), static_cast<std::uint64_t>(file.col)};
+}
+
+inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
+  file.page = at.page;
+  file.line = Held(at.line);
+  file.col = Held(at.col);
+}
 
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`. A form
@@ -25,12 +46,13 @@ struct Counters {
     const auto c = static_cast<unsigned char>(*next);
     if (c > ' ') break;  // above every separator: the token starts here
     if (Is_Blank(c)) {
-      Advance(at.col);
+      ++at.col;
     } else if (c == Line_Mark) {
-      Advance(at.line);
+      ++at.line;
       at.col = 1;
     } else if (c == Page_Mark && regular) {
-      Count_Page_Mark(at.page, at.line);
+      Advance(at.page);
+      at.line = 1;
     } else {
       break;
     }
@@ -44,6 +66,12 @@ struct Counters {
 // make the same adjustment here.
 inline void Count_Token_Start(Count& col) noexcept {
   if (col == Count_Last) col = Count_Last - 1;
+}
+
+// The running column after a token of `length` bytes that starts at
+// column `col`: the adjustment above, then the token's bytes.
+inline std::uint64_t Column_After_Token(std::uint64_t col, std::size_t length) noexcept {
+  return (col < Count_Last - 1 ? col : Count_Last - 1) + length;
 }
 
 }  // namespace textio
