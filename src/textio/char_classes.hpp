@@ -3,18 +3,31 @@
 // since a page mark depends on the file.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace textio {
 
 inline bool Is_Blank(int c) noexcept { return c == ' ' || c == '\t'; }
 
 inline bool Is_Digit(int c) noexcept { return c >= '0' && c <= '9'; }
 
-// 0 .. 15 for '0' .. '9', 'a' .. 'f' and 'A' .. 'F'; -1 for anything else.
+// The value of every byte as an extended digit, -1 for a byte that is none.
+inline constexpr auto Extended_Digit_Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int k = 0; k < 10; ++k) values['0' + k] = static_cast<std::int8_t>(k);
+  for (int k = 0; k < 6; ++k) {
+    values['a' + k] = static_cast<std::int8_t>(10 + k);
+    values['A' + k] = static_cast<std::int8_t>(10 + k);
+  }
+  return values;
+}();
+
+// 0 .. 15 for '0' .. '9', 'a' .. 'f' and 'A' .. 'F'; -1 for anything else,
+// including End_Of_Bytes and any other value outside a byte's range.
 inline int Extended_Digit_Value(int c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return static_cast<unsigned>(c) < 256 ? Extended_Digit_Values[static_cast<unsigned>(c)] : -1;
 }
 
 inline bool Is_Extended_Digit(int c) noexcept { return Extended_Digit_Value(c) >= 0; }

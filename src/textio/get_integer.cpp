@@ -131,7 +131,7 @@ inline void Get_Token(File_Handle file, Integer& item) {
 // ---- The general token in the buffer ----------------------------------
 
 // The conversion of a gathered token, and the check that it used all of it.
-void Convert_Token(const char* text, std::size_t length, Integer& item) {
+[[gnu::noinline]] void Convert_Token(const char* text, std::size_t length, Integer& item) {
   std::size_t cursor = 1;
   Integer value = 0;
   if (!Scan_Integer(text, cursor, length, value)) Raise(messages::Not_A_Number);
@@ -142,7 +142,7 @@ void Convert_Token(const char* text, std::size_t length, Integer& item) {
 
 // Where a token that is no plain decimal ends, when the buffer decides it
 // and it fits the token buffer; null otherwise.
-const char* General_Token_End(const char* next, const char* end) noexcept {
+[[gnu::noinline]] const char* General_Token_End(const char* next, const char* end) noexcept {
   const char* const token_end = Buffered_Token_End(next, end);
   if (token_end == nullptr || static_cast<std::size_t>(token_end - next) > Token_Buffer_Length) return nullptr;
   return token_end;

@@ -29,7 +29,7 @@ class Number_Reader {
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
     if (Two_Bytes_Say_Not_At_End(next_, end_, regular_)) {
       Counters at = Counters_Of(*record_);
-      const char* const token = Pass_Separators(next_, end_, regular_, at);
+      const char* const token = Pass_Usual_Separator(at);
       if (const char* const after = Parse_Plain_Decimal(token, end_, item)) {
         // A plain decimal is never empty, so the column it ends at, held,
         // is what Column_After_Token gives.
@@ -64,6 +64,26 @@ class Number_Reader {
   }
 
  private:
+  // The separators before the next token, which starts inside the buffer
+  // (the two bytes there are known to exist). The usual case, one line
+  // mark or one blank and then the token, is settled from those two bytes
+  // alone; every other is passed over by the general sweep.
+  [[gnu::always_inline]] const char* Pass_Usual_Separator(Counters& at) const noexcept {
+    const auto first = static_cast<unsigned char>(next_[0]);
+    if (static_cast<unsigned char>(next_[1]) > ' ') {
+      if (first == Line_Mark) {
+        ++at.line;
+        at.col = 1;
+        return next_ + 1;
+      }
+      if (first == ' ') {
+        ++at.col;
+        return next_ + 1;
+      }
+    }
+    return Pass_Separators(next_, end_, regular_, at);
+  }
+
   [[gnu::noinline]] static bool Get_Ordinarily(File_Handle file, Integer& item) {
     return textio::Get_Unless_End_Of_File(file, item);
   }

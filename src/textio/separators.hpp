@@ -3,8 +3,14 @@
 // sweep every buffered reading of numbers uses.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/char_classes.hpp"
 #include "textio/text_file.hpp"
@@ -37,22 +43,44 @@ inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
   file.col = Held(at.col);
 }
 
+// How many of the sixteen bytes at `next` are blanks before the first that
+// is not; 16 when all are. One comparison of all sixteen with ' ' and one
+// with '\t', where the processor compares sixteen bytes at once; else a
+// byte at a time.
+inline int Leading_Blank_Count(const char* next) noexcept {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  const auto not_blank = static_cast<unsigned>(~_mm_movemask_epi8(blanks)) | 0x1'0000u;
+  return std::countr_zero(not_blank);
+#else
+  int count = 0;
+  while (count < 16 && Is_Blank(static_cast<unsigned char>(next[count]))) ++count;
+  return count;
+#endif
+}
+
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`. A form
-// feed is a separator only in a regular file (`regular`).
+// feed is a separator only in a regular file (`regular`). Blanks are
+// passed sixteen bytes at a time where the buffer has them.
 [[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end, bool regular,
                                                           Counters& at) noexcept {
-  for (; next != end; ++next) {
+  while (next != end) {
     const auto c = static_cast<unsigned char>(*next);
     if (c > ' ') break;  // above every separator: the token starts here
     if (Is_Blank(c)) {
-      ++at.col;
+      const std::size_t blanks = end - next >= 16 ? static_cast<std::size_t>(Leading_Blank_Count(next)) : 1;
+      at.col += blanks;
+      next += blanks;
     } else if (c == Line_Mark) {
       ++at.line;
       at.col = 1;
+      ++next;
     } else if (c == Page_Mark && regular) {
       Advance(at.page);
       at.line = 1;
+      ++next;
     } else {
       break;
     }
