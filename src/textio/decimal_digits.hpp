@@ -66,11 +66,13 @@ char* Pairs_Before(char* end, std::uint32_t value) noexcept {
 // the only branches choose the number of pairs and whether the leading
 // one has one digit or two.
 inline char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
-  if (value < 100) return Pairs_Before<1>(end, value);
-  if (value < 10000) return Pairs_Before<2>(end, value);
-  if (value < 1000000) return Pairs_Before<3>(end, value);
-  if (value < 100000000) return Pairs_Before<4>(end, value);
-  return Pairs_Before<5>(end, value);
+  // The number of pairs by halving the range: two comparisons for the
+  // common sizes, three for the rest.
+  if (value < 1000000) {
+    if (value >= 10000) return Pairs_Before<3>(end, value);
+    return value < 100 ? Pairs_Before<1>(end, value) : Pairs_Before<2>(end, value);
+  }
+  return value < 100000000 ? Pairs_Before<4>(end, value) : Pairs_Before<5>(end, value);
 }
 
 }  // namespace textio

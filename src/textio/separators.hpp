@@ -50,7 +50,8 @@ inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
 inline int Leading_Blank_Count(const char* next) noexcept {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  const __m128i blanks =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
   const auto not_blank = static_cast<unsigned>(~_mm_movemask_epi8(blanks)) | 0x1'0000u;
   return std::countr_zero(not_blank);
 #else
