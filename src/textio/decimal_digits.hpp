@@ -28,16 +28,17 @@ inline void Store_Pair(char* at, std::uint32_t pair) noexcept {
 // scaled so that its whole part is the leading pair (one or two digits)
 // of a value of `Pairs` pairs: each following pair is the whole part of
 // the fraction times 100. One multiplication by the reciprocal of the
-// scale, rounded up, gives it; where the shift drops bits, one more unit
-// keeps the fraction from falling below the exact one. The constants were
-// checked against every value of each range.
+// scale, rounded up, gives it; for ten digits, where the shift drops
+// bits that matter, one more unit keeps the fraction from falling below
+// the exact one. Each constant was checked against every value of its
+// range.
 template <int Pairs>
 std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
   const std::uint64_t v = value;
   if constexpr (Pairs == 1) return v << 32;
   if constexpr (Pairs == 2) return v * 42949673u;                // 2^32 / 10^2, rounded up
   if constexpr (Pairs == 3) return v * 429497u;                  // 2^32 / 10^4, rounded up
-  if constexpr (Pairs == 4) return (v * 281474977u >> 16) + 1;   // 2^48 / 10^6, rounded up
+  if constexpr (Pairs == 4) return v * 281474977u >> 16;         // 2^48 / 10^6, rounded up
   if constexpr (Pairs == 5) return (v * 1441151881u >> 25) + 1;  // 2^57 / 10^8, rounded up
 }
 
@@ -45,14 +46,15 @@ std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
 // so that they end just before `end`; returns where they start.
 template <int Pairs>
 char* Pairs_Before(char* end, std::uint32_t value) noexcept {
-  std::uint64_t scaled = Scaled_Digits<Pairs>(value);
+  const std::uint64_t leading_scaled = Scaled_Digits<Pairs>(value);
+  std::uint64_t scaled = leading_scaled;
   char* const start = end - 2 * Pairs;
 #pragma GCC unroll 4
   for (int k = 1; k < Pairs; ++k) {
     scaled = (scaled & 0xFFFF'FFFFu) * 100;
     Store_Pair(start + 2 * k, static_cast<std::uint32_t>(scaled >> 32));
   }
-  const auto leading = static_cast<std::uint32_t>(Scaled_Digits<Pairs>(value) >> 32);
+  const auto leading = static_cast<std::uint32_t>(leading_scaled >> 32);
   if (leading < 10) {
     start[1] = static_cast<char>('0' + leading);
     return start + 1;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "layer_fixture.hpp"
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
 #include "textio/get_text.hpp"
+#include "textio/number_reader.hpp"
 
 namespace {
 
@@ -146,9 +148,10 @@ namespace {
 
 // How a transcript reads the file: the step-by-step way (unbuffered, so
 // the stream holds one byte at a time and no shortcut can apply), and with
-// the usual buffer through End_Of_File and Get, or through the one step
-// that does both.
-enum class Reading { Step_By_Step, Buffered, Buffered_In_One_Step };
+// the usual buffer through End_Of_File and Get, through the one step that
+// does both, or through a number reader that holds the file's reading
+// state from one number to the next, as the table's loop reads.
+enum class Reading { Step_By_Step, Buffered, Buffered_In_One_Step, Through_A_Reader };
 
 // Reads every number of `input` and writes down what each Get gave, and
 // where the file stood after it. After a failure one character is taken,
@@ -157,11 +160,17 @@ std::string Transcript(const Scratch_Dir& dir, const std::string& input, Reading
   File_Handle file = layer_test::Open_Regular(dir, input);
   if (reading == Reading::Step_By_Step) std::setvbuf(file->stream, nullptr, _IONBF, 0);
   std::string transcript;
+  // A reader is made again after the character taken below, as it must be
+  // the only one reading while it lives.
+  std::optional<Number_Reader> reader;
   for (;;) {
     Integer item = 0;
     bool more = true;
+    if (reading == Reading::Through_A_Reader && !reader) reader.emplace(file);
     const std::string raised = Raised([&] {
-      if (reading == Reading::Buffered_In_One_Step) {
+      if (reading == Reading::Through_A_Reader) {
+        more = reader->Get_Unless_End_Of_File(item);
+      } else if (reading == Reading::Buffered_In_One_Step) {
         more = Get_Unless_End_Of_File(file, item);
       } else if (End_Of_File(file)) {
         more = false;
@@ -175,6 +184,7 @@ std::string Transcript(const Scratch_Dir& dir, const std::string& input, Reading
     if (raised == End_Error) break;
     if (!raised.empty()) {
       char c = 0;
+      reader.reset();
       if (!Raised([&] { Get(file, c); }).empty()) break;
     }
   }
@@ -187,6 +197,7 @@ std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input
   const std::string step_by_step = Transcript(dir, input, Reading::Step_By_Step);
   EXPECT_EQ(Transcript(dir, input, Reading::Buffered), step_by_step) << what;
   EXPECT_EQ(Transcript(dir, input, Reading::Buffered_In_One_Step), step_by_step) << what;
+  EXPECT_EQ(Transcript(dir, input, Reading::Through_A_Reader), step_by_step) << what;
   return step_by_step;
 }
 
@@ -198,9 +209,22 @@ const char* const Pieces[] = {
 
 TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
   // With the usual buffer most numbers take the shortcuts; step by step
-  // none can. All three readings must give the same numbers, the same
-  // failures and the same counters.
-  const char* const separators[] = {" ", "  ", "\t", "\n", "\n\n", "\f", " \n", "", " \t \t  ", "\n \f\t", "\n\f"};
+  // none can. All the readings must give the same numbers, the same
+  // failures and the same counters. Runs of blanks longer than sixteen
+  // are passed in more than one sweep.
+  const char* const separators[] = {" ",
+                                    "  ",
+                                    "\t",
+                                    "\n",
+                                    "\n\n",
+                                    "\f",
+                                    " \n",
+                                    "",
+                                    " \t \t  ",
+                                    "\n \f\t",
+                                    "\n\f",
+                                    "\t                    \t   ",
+                                    "                \n"};
   std::mt19937 rng(7);
   std::string input;
   for (int k = 0; k < 3000; ++k) {
@@ -217,7 +241,7 @@ TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
 TEST(GetIntegerBuffering, TheSameAcrossTheBufferEdge) {
   constexpr std::size_t Buffer_Edge = 4096;
   std::vector<std::string> straddling(std::begin(Pieces), std::end(Pieces));
-  for (const char* run : {"   \t\t  ", "\n\n\n", "\n\f", " \n \f \n", "\f\f"})
+  for (const char* run : {"   \t\t  ", "\n\n\n", "\n\f", " \n \f \n", "\f\f", "  \t                 \t  "})
     straddling.push_back(std::string("5") + run + "6");
   Scratch_Dir dir;
   for (const std::string& piece : straddling) {

@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "layer_fixture.hpp"
+#include "textio/decimal_digits.hpp"
 #include "textio/failure.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer_internal.hpp"
 #include "textio/put_row.hpp"
+#include "textio/row_writer.hpp"
 
 namespace {
 
@@ -119,9 +122,11 @@ TEST(PutInteger, EveryRoomLeftAtTheBufferEdge) {
   EXPECT_EQ(lines.All(), "     7xyz\n");
 }
 
-// The row writer against the three calls it stands for: the same bytes,
-// the same counters, at every room the buffer has left near the row's
-// size, for rows that fit their widths and rows whose fields grow, with
+// Put_Row, and a row writer that holds the buffer's room from one row to
+// the next, against the three calls they stand for: the same bytes, the
+// same counters, at every room the buffer has left near the row's size,
+// for rows that fit their widths and rows whose fields grow, images of
+// every length (narrow fields store eight bytes past their start), with
 // lines bounded and with another default base.
 TEST(PutRow, TheSameAsItsThreeCalls) {
   constexpr std::size_t Size = 64;
@@ -131,38 +136,81 @@ TEST(PutRow, TheSameAsItsThreeCalls) {
     Integer second;
     Field second_width;
   };
-  const Row rows[] = {{7, 6, 49, 12},          {-46340, 6, 2147395600, 12},
-                      {0, 6, 0, 12},           {123456, 6, -1, 12},
-                      {-2147483648, 6, 5, 12}, {1, 1, 2, 1},
-                      {12, 0, 34, 0},          {5, 20, 6, 11}};
+  const Row rows[] = {{7, 6, 49, 12},
+                      {-46340, 6, 2147395600, 12},
+                      {0, 6, 0, 12},
+                      {123456, 6, -1, 12},
+                      {-2147483648, 6, 5, 12},
+                      {1, 1, 2, 1},
+                      {12, 0, 34, 0},
+                      {5, 20, 6, 11},
+                      {-99999, 6, 99999999, 9},
+                      {-9999999, 8, -1, 2},
+                      {100000000, 9, -10, 3},
+                      {-2147483647, 11, 2147483647, 10},
+                      {999, 3, -999, 4},
+                      {10, 2, 1000000, 20},
+                      {-12345678, 9, 12345, 5}};
   for (const Row& row : rows) {
     for (const int line_length : {0, 30}) {
       for (const Number_Base base : {10, 16}) {
         for (std::size_t filled = Size - 40; filled <= Size; ++filled) {
           Recorded_Output one_step(Size, _IOFBF);
+          Recorded_Output through_writer(Size, _IOFBF);
           Recorded_Output three_calls;  // unbuffered: no shortcut can apply
           const std::string before(filled, 'a');
           Default_Base = base;
-          for (Recorded_Output* out : {&one_step, &three_calls}) {
+          for (Recorded_Output* out : {&one_step, &through_writer, &three_calls}) {
             out->record.line_length = line_length;
             Put(out->file, before);
             out->record.col = 1;  // as at the start of a line, whatever was written
           }
-          for (int k = 0; k < 2; ++k) {
+          Row_Writer writer(through_writer.file);
+          for (int k = 0; k < 3; ++k) {
             Put_Row(one_step.file, row.first, row.first_width, row.second, row.second_width);
+            writer.Put_Row(row.first, row.first_width, row.second, row.second_width);
             Put(three_calls.file, row.first, row.first_width);
             Put(three_calls.file, row.second, row.second_width);
             New_Line(three_calls.file);
           }
           Default_Base = 10;
-          std::fflush(one_step.record.stream);
-          EXPECT_EQ(one_step.All(), three_calls.All()) << row.first << " " << filled;
-          EXPECT_EQ(one_step.record.line, three_calls.record.line);
-          EXPECT_EQ(one_step.record.col, three_calls.record.col);
+          for (Recorded_Output* out : {&one_step, &through_writer}) {
+            std::fflush(out->record.stream);
+            EXPECT_EQ(out->All(), three_calls.All()) << row.first << " " << filled;
+            EXPECT_EQ(out->record.line, three_calls.record.line);
+            EXPECT_EQ(out->record.col, three_calls.record.col);
+          }
         }
       }
     }
   }
+}
+
+// The digits of every size of value against division, densely around
+// every power of ten (where the number of pairs changes and the scaled
+// fraction is nearest to failing), in strides across the whole range,
+// and at random.
+TEST(DecimalDigits, AgreeWithDivisionAcrossTheRange) {
+  const auto check = [](std::uint32_t value) {
+    char expected[16];
+    char* start = expected + sizeof expected;
+    std::uint32_t rest = value;
+    do {
+      *--start = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    char digits[16];
+    char* const first = Decimal_Digits_Before(digits + sizeof digits, value);
+    ASSERT_EQ(std::string(first, digits + sizeof digits), std::string(start, expected + sizeof expected)) << value;
+  };
+  for (std::uint64_t power = 1; power <= 1000000000; power *= 10) {
+    const std::uint64_t low = power > 5000 ? power - 5000 : 0;
+    for (std::uint64_t value = low; value < power + 5000; ++value) check(static_cast<std::uint32_t>(value));
+  }
+  for (std::uint64_t value = 0; value <= 0xFFFF'FFFFu; value += 9973) check(static_cast<std::uint32_t>(value));
+  check(0xFFFF'FFFFu);
+  std::mt19937 rng(11);
+  for (int k = 0; k < 200000; ++k) check(static_cast<std::uint32_t>(rng()));
 }
 
 TEST(PutInteger, BoundedLineLength) {
