@@ -4,13 +4,16 @@
 // themselves; doing them here, inline, keeps the per-number path free of
 // calls. Everything else goes through the ordinary stdio calls.
 //
-// Only the GNU C library's stream layout is known. The view comes in two
-// whole definitions, chosen once below: the C library's buffer, and the
-// portable one, which sees an empty buffer with no room so that every
-// operation takes the C library's call (on Windows, for single bytes, the
-// calls that take no lock). Built with TEXTIO_PORTABLE_STDIO (or on another
-// C library) the portable one is used; a build option makes CI run the
-// whole test suite that way, so both stay tried.
+// Two stream layouts are known: the GNU C library's and the Windows C
+// library's (msvcrt). The view comes in three whole definitions, chosen
+// once below: one for each of those buffers, and the portable one, which
+// sees an empty buffer with no room so that every operation takes the C
+// library's call. Built with TEXTIO_PORTABLE_STDIO (or on another C
+// library) the portable one is used; a build option makes CI run the
+// whole test suite that way, so both stay tried. The stream calls the
+// layer makes besides the view come in two definitions: the GNU C
+// library's calls that take no lock, and the standard ones (on Windows,
+// for single bytes, the calls that take no lock).
 //
 // The write room is refused on a line-buffered or unbuffered stream: such
 // a stream still shows room in its buffer, but a copy into it would skip
@@ -22,6 +25,7 @@
 #include <cstring>
 
 #if defined(__GLIBC__) && !defined(TEXTIO_PORTABLE_STDIO)
+#define TEXTIO_GLIBC_STREAMS 1
 #include <stdio_ext.h>
 
 namespace textio {
@@ -79,20 +83,61 @@ class Stream_Buffer {
   std::FILE* stream_;
 };
 
-// The program has one thread: its streams need no stdio locking.
-inline void Use_Caller_Locking(std::FILE* stream) noexcept { __fsetlocking(stream, FSETLOCKING_BYCALLER); }
+}  // namespace textio
 
-// Whether the stream's error indicator is set.
-inline bool Stream_Error(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
+#elif defined(_WIN32) && !defined(_UCRT) && !defined(TEXTIO_PORTABLE_STDIO)
 
-// The block handed to the stream's own write; how much of it it took.
-inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
-  return fwrite_unlocked(data, 1, length, stream);
-}
+namespace textio {
 
-// One byte read, or EOF; one byte written, or EOF.
-inline int Get_Byte(std::FILE* stream) noexcept { return getc_unlocked(stream); }
-inline int Put_Byte(int c, std::FILE* stream) noexcept { return putc_unlocked(c, stream); }
+// The Windows C library's stream (the system's msvcrt, whose layout the
+// cross compiler's headers give): the next byte, how many bytes are left
+// (to read, or room to write), and its flag bits. Its buffer holds text
+// already translated: a text-mode file's line ends are single line marks
+// once read, and become two bytes only when the buffer is written out.
+class Stream_Buffer {
+ public:
+  explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
+
+  const char* Read_Begin() const noexcept { return Reading() ? stream_->_ptr : nullptr; }
+  const char* Read_End() const noexcept { return Reading() ? stream_->_ptr + Left() : nullptr; }
+  void Take(std::size_t n) noexcept { Move(static_cast<int>(n)); }
+  void Take_Up_To(const char* next) noexcept { Move(static_cast<int>(next - stream_->_ptr)); }
+  bool Step_Back(int c) noexcept {
+    if (Reading() && stream_->_ptr > stream_->_base &&
+        static_cast<unsigned char>(stream_->_ptr[-1]) == static_cast<unsigned char>(c)) {
+      Move(-1);
+      return true;
+    }
+    return false;
+  }
+
+  std::size_t Write_Room() const noexcept {
+    if ((stream_->_flag & (Open_For_Writing | Unbuffered)) != Open_For_Writing) return 0;
+    return static_cast<std::size_t>(Left());
+  }
+  char* Room_Begin() const noexcept { return stream_->_ptr; }
+  void Commit(std::size_t n) noexcept { Move(static_cast<int>(n)); }
+  void Commit_Up_To(char* end) noexcept { Move(static_cast<int>(end - stream_->_ptr)); }
+  char* Room_End() const noexcept { return stream_->_ptr + Left(); }
+
+ private:
+  // The flag bits for a stream open for reading, open for writing, and
+  // unbuffered.
+  static constexpr int Open_For_Reading = 0x0001;
+  static constexpr int Open_For_Writing = 0x0002;
+  static constexpr int Unbuffered = 0x0004;
+
+  bool Reading() const noexcept { return (stream_->_flag & Open_For_Reading) != 0; }
+  // The count runs below 0 for a moment inside the library's own calls;
+  // between them it is what is left.
+  int Left() const noexcept { return stream_->_cnt > 0 ? stream_->_cnt : 0; }
+  void Move(int n) noexcept {
+    stream_->_ptr += n;
+    stream_->_cnt -= n;
+  }
+
+  std::FILE* stream_;
+};
 
 }  // namespace textio
 
@@ -117,6 +162,36 @@ class Stream_Buffer {
   void Commit_Up_To(char*) noexcept {}
   char* Room_End() const noexcept { return nullptr; }
 };
+
+}  // namespace textio
+
+#endif
+
+#if defined(TEXTIO_GLIBC_STREAMS)
+
+namespace textio {
+
+// The program has one thread: its streams need no stdio locking.
+inline void Use_Caller_Locking(std::FILE* stream) noexcept { __fsetlocking(stream, FSETLOCKING_BYCALLER); }
+
+// Whether the stream's error indicator is set.
+inline bool Stream_Error(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
+
+// The block handed to the stream's own write; how much of it it took.
+inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE* stream) noexcept {
+  return fwrite_unlocked(data, 1, length, stream);
+}
+
+// One byte read, or EOF; one byte written, or EOF.
+inline int Get_Byte(std::FILE* stream) noexcept { return getc_unlocked(stream); }
+inline int Put_Byte(int c, std::FILE* stream) noexcept { return putc_unlocked(c, stream); }
+
+}  // namespace textio
+
+#else
+
+// Any other C library: the standard calls.
+namespace textio {
 
 inline void Use_Caller_Locking(std::FILE*) noexcept {}
 

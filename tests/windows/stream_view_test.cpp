@@ -1,0 +1,211 @@
+// The view of the Windows C library's stream buffer, tried the way the
+// Linux suite tries the GNU one: numbers read through a number reader and
+// through the one-step call against the same file read step by step, and
+// rows written through a row writer and Put_Row against the three calls on
+// an unbuffered stream, with the buffer's edge at every offset near the
+// pieces. The files are text files: CR LF on disk, single line marks in
+// the buffer. Step by step here is a buffer of two bytes, where hardly any
+// shortcut can apply: this C library takes no byte back on an unbuffered
+// stream once a byte was read from it without a lock (under Wine its count
+// is left at -1), and the layer never reads an unbuffered file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "squares/failure_report.hpp"
+#include "textio/close.hpp"
+#include "textio/failure.hpp"
+#include "textio/get_integer.hpp"
+#include "textio/get_text.hpp"
+#include "textio/number_reader.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
+#include "textio/put_integer.hpp"
+#include "textio/put_row.hpp"
+#include "textio/row_writer.hpp"
+#include "textio/standard_files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace textio;
+
+// A directory of this process's own (CTest runs the tests side by side),
+// gone when the process ends.
+struct Work_Directory {
+  fs::path path;
+  Work_Directory()
+      : path(fs::temp_directory_path() / ("squares-stream-view-" + std::to_string(GetCurrentProcessId()))) {
+    Start_Standard_Files();
+    fs::create_directories(path);
+  }
+  ~Work_Directory() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& Work_Dir() {
+  static const Work_Directory dir;
+  return dir.path;
+}
+
+std::string Read_Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The failure a call raised, by the program's own name for its kind, or ""
+// when it raised none.
+template <class Call>
+std::string Raised(Call call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return std::string(squares::Printed_Name(failure.Kind())) + ":" + std::string(failure.Message());
+  }
+  return "";
+}
+
+enum class Reading { Step_By_Step, In_One_Step, Through_A_Reader };
+
+// Every number of the file with what each read gave and where the file
+// stood after it. After a failure one character is taken so that a token
+// that was not consumed cannot stop the walk.
+std::string Transcript(const std::string& text, Reading reading) {
+  const fs::path path = Work_Dir() / "numbers.txt";
+  {
+    std::ofstream out(path);  // text mode: each line mark becomes CR LF
+    out << text;
+  }
+  File_Handle file = nullptr;
+  Open(file, File_Mode::In_File, path.string());
+  char tiny_buffer[2];
+  if (reading == Reading::Step_By_Step) std::setvbuf(file->stream, tiny_buffer, _IOFBF, sizeof tiny_buffer);
+  std::string transcript;
+  std::optional<Number_Reader> reader;
+  for (;;) {
+    Integer item = 0;
+    bool more = true;
+    if (reading == Reading::Through_A_Reader && !reader) reader.emplace(file);
+    const std::string raised = Raised([&] {
+      if (reading == Reading::Through_A_Reader) {
+        more = reader->Get_Unless_End_Of_File(item);
+      } else if (reading == Reading::In_One_Step) {
+        more = Get_Unless_End_Of_File(file, item);
+      } else if (End_Of_File(file)) {
+        more = false;
+      } else {
+        Get(file, item);
+      }
+    });
+    if (!more) break;
+    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->page) + ":" +
+                  std::to_string(file->line) + ":" + std::to_string(file->col) + "\n";
+    if (raised.rfind("END_ERROR", 0) == 0) break;
+    if (!raised.empty()) {
+      reader.reset();
+      char c = 0;
+      if (!Raised([&] { Get(file, c); }).empty()) break;
+    }
+  }
+  Close(file);
+  return transcript;
+}
+
+void Expect_Same_Reading(const std::string& text, const std::string& what) {
+  const std::string step_by_step = Transcript(text, Reading::Step_By_Step);
+  EXPECT_EQ(Transcript(text, Reading::In_One_Step), step_by_step) << what;
+  EXPECT_EQ(Transcript(text, Reading::Through_A_Reader), step_by_step) << what;
+}
+
+const char* const Pieces[] = {"7",     "-12",       "+5",  "123456789", "1234567890", "-2147483648",
+                              "1_000", "16#FF#",    "1E3", "12abc",     "2147483648", "46340",
+                              "1_2_3", "-16#b_5e#", "x",   "9#",        "1__0",       "3E+"};
+
+TEST(StreamView, ReadingTheSameWhateverTheBufferHolds) {
+  const char* const separators[] = {" ", "\n", "\n\n", "\t", " \t ", "\n\f", "                  \t\n"};
+  std::mt19937 rng(5);
+  std::string text;
+  for (int k = 0; k < 3000; ++k) {
+    text += Pieces[rng() % std::size(Pieces)];
+    text += separators[rng() % std::size(separators)];
+  }
+  Expect_Same_Reading(text, "random pieces");
+}
+
+// Each piece twice, after filler that puts it across the end of the C
+// library's first 4096-byte read at each offset (the filler's line marks
+// are two bytes on disk, one in the buffer).
+TEST(StreamView, ReadingTheSameAcrossTheBufferEdge) {
+  constexpr std::size_t Edge = 4096;
+  for (const std::string piece : Pieces) {
+    for (std::size_t offset = 1; offset <= piece.size() + 3; ++offset) {
+      std::string text;
+      std::size_t on_disk = 0;
+      while (on_disk + 9 < Edge - offset) {
+        text += "1234567\n";
+        on_disk += 9;
+      }
+      text += std::string(Edge - offset - on_disk, ' ');
+      text += piece + "\n" + piece + "\n";
+      Expect_Same_Reading(text, piece + " at " + std::to_string(offset));
+    }
+  }
+}
+
+// The rows of every kind the table writes, and fields that grow, through a
+// row writer and through Put_Row on buffered files, against the three
+// calls on an unbuffered one, with the rows crossing the buffer's edge.
+TEST(StreamView, WritingTheSameAsTheThreeCalls) {
+  struct Row {
+    Integer first;
+    Field first_width;
+    Integer second;
+    Field second_width;
+  };
+  const Row rows[] = {{7, 6, 49, 12},      {-46340, 6, 2147395600, 12}, {0, 6, 0, 12},
+                      {123456, 6, -1, 12}, {-2147483648, 6, 5, 12},     {1, 1, 2, 1}};
+  enum class Writing { Three_Calls, Put_Row, Through_A_Writer };
+  for (std::size_t filled = 4096 - 80; filled <= 4096; filled += 3) {
+    std::string outputs[3];
+    for (const Writing writing : {Writing::Three_Calls, Writing::Put_Row, Writing::Through_A_Writer}) {
+      const fs::path path = Work_Dir() / "rows.txt";
+      File_Handle file = nullptr;
+      Create(file, File_Mode::Out_File, path.string());
+      if (writing == Writing::Three_Calls) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+      Put_Line(file, std::string(filled, 'a'));
+      std::optional<Row_Writer> writer;
+      if (writing == Writing::Through_A_Writer) writer.emplace(file);
+      for (int k = 0; k < 40; ++k) {
+        for (const Row& row : rows) {
+          if (writing == Writing::Three_Calls) {
+            Put(file, row.first, row.first_width);
+            Put(file, row.second, row.second_width);
+            New_Line(file);
+          } else if (writing == Writing::Put_Row) {
+            Put_Row(file, row.first, row.first_width, row.second, row.second_width);
+          } else {
+            writer->Put_Row(row.first, row.first_width, row.second, row.second_width);
+          }
+        }
+      }
+      const std::string where = std::to_string(file->line) + ":" + std::to_string(file->col);
+      Close(file);
+      outputs[static_cast<int>(writing)] = Read_Bytes(path) + where;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]) << filled;
+    EXPECT_EQ(outputs[2], outputs[0]) << filled;
+  }
+}
+
+}  // namespace
