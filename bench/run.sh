@@ -9,4 +9,4 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 python3 bench/compare.py --build build/bench --runs "${1:-7}"
 echo
-python3 bench/shapes.py --squares build/bench/squares
+python3 bench/shapes.py --squares build/bench/squares --floor build/bench/bench/floor_squares

@@ -2,7 +2,10 @@
 """Instructions per number, counted by callgrind, for the input shapes the
 per-number path must be fast on, and the instructions of a run on an empty
 input (the start-up). Each figure is a run on 100,000 numbers less a run
-on an empty input, so start-up and the dialogue do not count in it."""
+on an empty input, so start-up and the dialogue do not count in it. With
+--floor, the same figures for the floor program beside them (the table by
+hand, without the text layer's rules; plain decimals only, so it has no
+figure for the based and underscored shape)."""
 
 import argparse
 import os
@@ -55,10 +58,10 @@ def based_and_underscored(rng):
 
 
 SHAPES = [
-    ("one per line", one_per_line),
-    ("ten per line, single blanks", ten_per_line),
-    ("runs of blanks and tabs, line ends mixed in", runs_of_blanks),
-    ("one per line, 10% based, 10% underscored", based_and_underscored),
+    ("one per line", one_per_line, True),
+    ("ten per line, single blanks", ten_per_line, True),
+    ("runs of blanks and tabs, line ends mixed in", runs_of_blanks, True),
+    ("one per line, 10% based, 10% underscored", based_and_underscored, False),
 ]
 
 
@@ -74,24 +77,34 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--squares", required=True)
     parser.add_argument("--only", default=None, help="measure only the shapes whose name holds this text")
+    parser.add_argument("--floor", default=None, help="the floor program, measured beside squares")
     args = parser.parse_args()
     rng = random.Random(20261215)
     with tempfile.TemporaryDirectory(prefix="squares-shapes-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as work:
         empty = os.path.join(work, "empty.txt")
         open(empty, "w").close()
         output = os.path.join(work, "out.txt")
-        start_up = instructions(args.squares, empty, output)
-        print(f"{'start-up: a run on an empty input (total instructions)':<48} {start_up:>10,}")
-        for name, make in SHAPES:
+        programs = [args.squares] + ([args.floor] if args.floor else [])
+        start_ups = [instructions(program, empty, output) for program in programs]
+        heading = "squares" + ("        floor" if args.floor else "")
+        print(f"{'':<48} {heading:>10}")
+        print(f"{'start-up: a run on an empty input (total instructions)':<48} " +
+              "  ".join(f"{figure:>10,}" for figure in start_ups))
+        for name, make, plain in SHAPES:
             text = make(rng)
             if args.only and args.only not in name:
                 continue
             path = os.path.join(work, "input.txt")
             with open(path, "w") as f:
                 f.write(text)
-            full = instructions(args.squares, path, output)
-            print(f"{name:<48} {(full - start_up) / COUNT:>10.0f}")
-
+            figures = []
+            for program, start_up in zip(programs, start_ups):
+                if program != args.squares and not plain:
+                    figures.append(f"{'-':>10}")
+                    continue
+                full = instructions(program, path, output)
+                figures.append(f"{(full - start_up) / COUNT:>10.0f}")
+            print(f"{name:<48} " + "  ".join(figures))
 
 if __name__ == "__main__":
     main()
