@@ -32,7 +32,7 @@ inline void Store_Pair(char* at, std::uint32_t pair) noexcept {
 // bits that matter, one more unit keeps the fraction from falling below
 // the exact one. Each constant was checked against every value of its
 // range.
-template <int Pairs>
+template <std::ptrdiff_t Pairs>
 std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
   const std::uint64_t v = value;
   if constexpr (Pairs == 1) return v << 32;
@@ -44,13 +44,13 @@ std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
 
 // Writes the digits of a value of `Pairs` pairs (its leading pair not 0)
 // so that they end just before `end`; returns where they start.
-template <int Pairs>
+template <std::ptrdiff_t Pairs>
 char* Pairs_Before(char* end, std::uint32_t value) noexcept {
   const std::uint64_t leading_scaled = Scaled_Digits<Pairs>(value);
   std::uint64_t scaled = leading_scaled;
   char* const start = end - 2 * Pairs;
 #pragma GCC unroll 4
-  for (int k = 1; k < Pairs; ++k) {
+  for (std::ptrdiff_t k = 1; k < Pairs; ++k) {
     scaled = (scaled & 0xFFFF'FFFFu) * 100;
     Store_Pair(start + 2 * k, static_cast<std::uint32_t>(scaled >> 32));
   }
