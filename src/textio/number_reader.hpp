@@ -24,8 +24,9 @@ class Number_Reader {
   explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Take_State(); }
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
-  // a number was read. The case decided here is Get_Unless_End_Of_File's
-  // for a plain decimal: the same two-byte rule, separators and reading.
+  // a number was read. The cases decided here are Get_Unless_End_Of_File's
+  // own one-pass cases, with the same two-byte rule, separators and token
+  // readings. While a reader lives, nothing else may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
     if (Two_Bytes_Say_Not_At_End(next_, end_, regular_)) {
       Counters at = Counters_Of(*record_);

@@ -19,7 +19,9 @@ class Row_Writer {
   explicit Row_Writer(File_Handle& file) noexcept : file_(file) { Take_State(); }
 
   // Put_Row (file, first, first_width, second, second_width). The case
-  // decided here is Put_Row's own for a row built in the buffer.
+  // decided here is Put_Row's own for a row built in the buffer. While a
+  // writer lives, nothing else may write its file or change its line
+  // length or the default base.
   [[gnu::always_inline]] void Put_Row(Integer first, Field first_width, Integer second, Field second_width) {
     if (room_end_ - room_ >= static_cast<std::ptrdiff_t>(Row_Block) &&
         Row_Image_Fits(first, first_width, second, second_width)) {
