@@ -14,6 +14,7 @@
 #include "textio/get_text.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
+#include "textio/one_pass_reading.hpp"
 #include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
 #include "textio/separators.hpp"
@@ -168,30 +169,19 @@ namespace {
 }  // namespace
 
 bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
-  // The fast case, decided in one pass over the buffer: two bytes there
-  // settle End_Of_File as false, and the separators after them and the
-  // token after those end inside the buffer. Then the answer, the
+  // The one-pass reading, when the buffer decides it: the answer, the
   // separators, the token and the counting of all of them are taken at
-  // once, and the token converted (where it lies, by the plain decimal
-  // reading when it is one). In every other case nothing has been taken,
-  // and the ordinary calls follow.
+  // once, and a token that is no plain decimal converted where it lies. In
+  // every other case nothing has been taken, and the ordinary calls follow.
   if (file != nullptr && file->mode == File_Mode::In_File && !file->before_lm) {
     Stream_Buffer buffer(file->stream);
     const char* const begin = buffer.Read_Begin();
-    const char* const end = buffer.Read_End();
-    if (Two_Bytes_Say_Not_At_End(begin, end, file->is_regular_file)) {
-      Counters at = Counters_Of(*file);
-      const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
-      const char* after = Parse_Plain_Decimal(next, end, item);
-      const bool plain = after != nullptr;
-      if (!plain) after = General_Token_End(next, end);
-      if (after != nullptr) {
-        const auto length = static_cast<std::size_t>(after - next);
-        at.col = Column_After_Token(at.col, length);
-        Take_Counted(buffer, static_cast<std::size_t>(after - begin), at, *file);
-        if (!plain) Convert_Token(next, length, item);
-        return true;
-      }
+    Counters at{};
+    Token_In_Buffer token{};
+    if (Read_In_One_Pass(begin, buffer.Read_End(), file->is_regular_file, file, at, item, token)) {
+      Take_Counted(buffer, static_cast<std::size_t>(token.end - begin), at, *file);
+      if (!token.converted) Convert_Token(token.start, static_cast<std::size_t>(token.end - token.start), item);
+      return true;
     }
   }
   return Get_Unless_End_Of_File_Slowly(file, item);

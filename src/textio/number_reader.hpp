@@ -11,8 +11,7 @@
 
 #include "textio/general_token.hpp"
 #include "textio/get_integer.hpp"
-#include "textio/get_text.hpp"
-#include "textio/plain_decimal.hpp"
+#include "textio/one_pass_reading.hpp"
 #include "textio/separators.hpp"
 #include "textio/stream_buffer.hpp"
 #include "textio/text_file.hpp"
@@ -28,31 +27,20 @@ class Number_Reader {
   // own one-pass cases, with the same two-byte rule, separators and token
   // readings. While a reader lives, nothing else may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
-    if (Two_Bytes_Say_Not_At_End(next_, end_, regular_)) {
-      Counters at = Counters_Of(*record_);
-      const char* const token = Pass_Usual_Separator(at);
-      if (const char* const after = Parse_Plain_Decimal(token, end_, item)) {
-        // A plain decimal is never empty, so the column it ends at, held,
-        // is what Column_After_Token gives.
-        at.col += static_cast<std::size_t>(after - token);
-        next_ = after;
-        buffer_.Take_Up_To(after);
-        Store_Counters(at, *record_);
-        return true;
-      }
-      // Any other token the buffer holds whole is taken and converted as
-      // Get_Unless_End_Of_File takes it: counted and stored first, so a
-      // failed conversion leaves the record where that call would.
-      if (const char* const after = General_Token_End(token, end_)) {
-        at.col = Column_After_Token(at.col, static_cast<std::size_t>(after - token));
-        next_ = after;
-        buffer_.Take_Up_To(after);
-        Store_Counters(at, *record_);
+    Counters at{};
+    Token_In_Buffer token{};
+    if (Read_In_One_Pass(next_, end_, regular_, record_, at, item, token)) {
+      // Taken and stored first, so a failed conversion leaves the record
+      // where the one-step call would.
+      next_ = token.end;
+      buffer_.Take_Up_To(token.end);
+      Store_Counters(at, *record_);
+      if (!token.converted) {
         Integer converted = 0;
-        Convert_Token(token, static_cast<std::size_t>(after - token), converted);
+        Convert_Token(token.start, static_cast<std::size_t>(token.end - token.start), converted);
         item = converted;
-        return true;
       }
+      return true;
     }
     // Everything else takes the ordinary call, which may raise; after it
     // the record and the stream are what it left. The reader's own state
@@ -65,26 +53,6 @@ class Number_Reader {
   }
 
  private:
-  // The separators before the next token, which starts inside the buffer
-  // (the two bytes there are known to exist). The usual case, one line
-  // mark or one blank and then the token, is settled from those two bytes
-  // alone; every other is passed over by the general sweep.
-  [[gnu::always_inline]] const char* Pass_Usual_Separator(Counters& at) const noexcept {
-    const auto first = static_cast<unsigned char>(next_[0]);
-    if (static_cast<unsigned char>(next_[1]) > ' ') {
-      if (first == Line_Mark) {
-        ++at.line;
-        at.col = 1;
-        return next_ + 1;
-      }
-      if (first == ' ') {
-        ++at.col;
-        return next_ + 1;
-      }
-    }
-    return Pass_Separators(next_, end_, regular_, at);
-  }
-
   [[gnu::noinline]] static bool Get_Ordinarily(File_Handle file, Integer& item) {
     return textio::Get_Unless_End_Of_File(file, item);
   }

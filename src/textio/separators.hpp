@@ -89,6 +89,26 @@ inline int Leading_Blank_Count(const char* next) noexcept {
   return next;
 }
 
+// The same where [next, end) holds at least two bytes. The usual case,
+// one line mark or one blank and then the token, is settled from those
+// two bytes alone.
+[[gnu::always_inline]] inline const char* Pass_Separators_Before_Token(const char* next, const char* const end,
+                                                                       bool regular, Counters& at) noexcept {
+  const auto first = static_cast<unsigned char>(next[0]);
+  if (static_cast<unsigned char>(next[1]) > ' ') {
+    if (first == Line_Mark) {
+      ++at.line;
+      at.col = 1;
+      return next + 1;
+    }
+    if (first == ' ') {
+      ++at.col;
+      return next + 1;
+    }
+  }
+  return Pass_Separators(next, end, regular, at);
+}
+
 // Get of one character counts the token's first byte before pushing it
 // back, and takes the count off again; a column at the top of its range
 // therefore comes out one below it. The paths that never read that byte

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <random>
 
 #include "layer_fixture.hpp"
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
 #include "textio/get_text.hpp"
-#include "textio/number_reader.hpp"
 
 namespace {
 
@@ -20,6 +18,8 @@ using namespace textio;
 using layer_test::Close_Quietly;
 using layer_test::Failure_Text;
 using layer_test::Raised;
+using test_support::Number_Reading;
+using test_support::Number_Transcript;
 using test_support::Scratch_Dir;
 
 const std::string Conversion_Failure = Failure_Text(Error_Kind::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
@@ -147,57 +147,22 @@ TEST(GetIntegerLongToken, IsGatheredToItsEndAndNeverConverted) {
 namespace {
 
 // How a transcript reads the file: the step-by-step way (unbuffered, so
-// the stream holds one byte at a time and no shortcut can apply), and with
-// the usual buffer through End_Of_File and Get, through the one step that
-// does both, or through a number reader that holds the file's reading
-// state from one number to the next, as the table's loop reads.
-enum class Reading { Step_By_Step, Buffered, Buffered_In_One_Step, Through_A_Reader };
-
-// Reads every number of `input` and writes down what each Get gave, and
-// where the file stood after it. After a failure one character is taken,
-// so that a token that was not consumed cannot stop the walk.
-std::string Transcript(const Scratch_Dir& dir, const std::string& input, Reading reading) {
+// the stream holds one byte at a time and no shortcut can apply), or with
+// the usual buffer in each way the layer offers.
+std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool step_by_step, Number_Reading reading) {
   File_Handle file = layer_test::Open_Regular(dir, input);
-  if (reading == Reading::Step_By_Step) std::setvbuf(file->stream, nullptr, _IONBF, 0);
-  std::string transcript;
-  // A reader is made again after the character taken below, as it must be
-  // the only one reading while it lives.
-  std::optional<Number_Reader> reader;
-  for (;;) {
-    Integer item = 0;
-    bool more = true;
-    if (reading == Reading::Through_A_Reader && !reader) reader.emplace(file);
-    const std::string raised = Raised([&] {
-      if (reading == Reading::Through_A_Reader) {
-        more = reader->Get_Unless_End_Of_File(item);
-      } else if (reading == Reading::Buffered_In_One_Step) {
-        more = Get_Unless_End_Of_File(file, item);
-      } else if (End_Of_File(file)) {
-        more = false;
-      } else {
-        Get(file, item);
-      }
-    });
-    if (!more) break;
-    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->page) + ":" +
-                  std::to_string(file->line) + ":" + std::to_string(file->col) + "\n";
-    if (raised == End_Error) break;
-    if (!raised.empty()) {
-      char c = 0;
-      reader.reset();
-      if (!Raised([&] { Get(file, c); }).empty()) break;
-    }
-  }
+  if (step_by_step) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+  const std::string transcript = Number_Transcript(file, reading);
   Close_Quietly(file);
   return transcript;
 }
 
-// Returns the step-by-step transcript, which the other two must equal.
+// Returns the step-by-step transcript, which the buffered ones must equal.
 std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input, const std::string& what) {
-  const std::string step_by_step = Transcript(dir, input, Reading::Step_By_Step);
-  EXPECT_EQ(Transcript(dir, input, Reading::Buffered), step_by_step) << what;
-  EXPECT_EQ(Transcript(dir, input, Reading::Buffered_In_One_Step), step_by_step) << what;
-  EXPECT_EQ(Transcript(dir, input, Reading::Through_A_Reader), step_by_step) << what;
+  const std::string step_by_step = Transcript(dir, input, true, Number_Reading::Two_Calls);
+  for (const Number_Reading reading :
+       {Number_Reading::Two_Calls, Number_Reading::One_Step, Number_Reading::Through_A_Reader})
+    EXPECT_EQ(Transcript(dir, input, false, reading), step_by_step) << what << " reading " << static_cast<int>(reading);
   return step_by_step;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "number_transcript.hpp"
 #include "scratch_dir.hpp"
-#include "squares/failure_report.hpp"
 #include "textio/failure.hpp"
 #include "textio/text_file.hpp"
 
@@ -54,19 +54,7 @@ struct Failing_Input {
   Failing_Input& operator=(const Failing_Input&) = delete;
 };
 
-// The error kind and message a statement raises ("" when none).
-template <class Statement>
-std::string Raised(Statement statement) {
-  try {
-    statement();
-  } catch (const textio::Failure& failure) {
-    return std::string(squares::Printed_Name(failure.Kind())) + ":" + std::string(failure.Message());
-  }
-  return "";
-}
-
-inline std::string Failure_Text(textio::Error_Kind kind, const std::string& message) {
-  return std::string(squares::Printed_Name(kind)) + ":" + message;
-}
+using test_support::Failure_Text;
+using test_support::Raised;
 
 }  // namespace layer_test

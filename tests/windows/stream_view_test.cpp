@@ -19,12 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "squares/failure_report.hpp"
+#include "number_transcript.hpp"
 #include "textio/close.hpp"
-#include "textio/failure.hpp"
-#include "textio/get_integer.hpp"
-#include "textio/get_text.hpp"
-#include "textio/number_reader.hpp"
 #include "textio/open_create.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer.hpp"
@@ -36,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace textio;
+using test_support::Number_Reading;
+using test_support::Number_Transcript;
 
 // A directory of this process's own (CTest runs the tests side by side),
 // gone when the process ends.
@@ -64,24 +62,9 @@ std::string Read_Bytes(const fs::path& path) {
   return bytes.str();
 }
 
-// The failure a call raised, by the program's own name for its kind, or ""
-// when it raised none.
-template <class Call>
-std::string Raised(Call call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return std::string(squares::Printed_Name(failure.Kind())) + ":" + std::string(failure.Message());
-  }
-  return "";
-}
-
-enum class Reading { Step_By_Step, In_One_Step, Through_A_Reader };
-
-// Every number of the file with what each read gave and where the file
-// stood after it. After a failure one character is taken so that a token
-// that was not consumed cannot stop the walk.
-std::string Transcript(const std::string& text, Reading reading) {
+// Every number of `text`, written as a text file, read one way: on a
+// buffer of two bytes (step by step) or with the usual buffer.
+std::string Transcript(const std::string& text, bool step_by_step, Number_Reading reading) {
   const fs::path path = Work_Dir() / "numbers.txt";
   {
     std::ofstream out(path);  // text mode: each line mark becomes CR LF
@@ -90,42 +73,16 @@ std::string Transcript(const std::string& text, Reading reading) {
   File_Handle file = nullptr;
   Open(file, File_Mode::In_File, path.string());
   char tiny_buffer[2];
-  if (reading == Reading::Step_By_Step) std::setvbuf(file->stream, tiny_buffer, _IOFBF, sizeof tiny_buffer);
-  std::string transcript;
-  std::optional<Number_Reader> reader;
-  for (;;) {
-    Integer item = 0;
-    bool more = true;
-    if (reading == Reading::Through_A_Reader && !reader) reader.emplace(file);
-    const std::string raised = Raised([&] {
-      if (reading == Reading::Through_A_Reader) {
-        more = reader->Get_Unless_End_Of_File(item);
-      } else if (reading == Reading::In_One_Step) {
-        more = Get_Unless_End_Of_File(file, item);
-      } else if (End_Of_File(file)) {
-        more = false;
-      } else {
-        Get(file, item);
-      }
-    });
-    if (!more) break;
-    transcript += (raised.empty() ? std::to_string(item) : raised) + " @" + std::to_string(file->page) + ":" +
-                  std::to_string(file->line) + ":" + std::to_string(file->col) + "\n";
-    if (raised.rfind("END_ERROR", 0) == 0) break;
-    if (!raised.empty()) {
-      reader.reset();
-      char c = 0;
-      if (!Raised([&] { Get(file, c); }).empty()) break;
-    }
-  }
+  if (step_by_step) std::setvbuf(file->stream, tiny_buffer, _IOFBF, sizeof tiny_buffer);
+  const std::string transcript = Number_Transcript(file, reading);
   Close(file);
   return transcript;
 }
 
 void Expect_Same_Reading(const std::string& text, const std::string& what) {
-  const std::string step_by_step = Transcript(text, Reading::Step_By_Step);
-  EXPECT_EQ(Transcript(text, Reading::In_One_Step), step_by_step) << what;
-  EXPECT_EQ(Transcript(text, Reading::Through_A_Reader), step_by_step) << what;
+  const std::string step_by_step = Transcript(text, true, Number_Reading::Two_Calls);
+  for (const Number_Reading reading : {Number_Reading::One_Step, Number_Reading::Through_A_Reader})
+    EXPECT_EQ(Transcript(text, false, reading), step_by_step) << what << " reading " << static_cast<int>(reading);
 }
 
 const char* const Pieces[] = {"7",     "-12",       "+5",  "123456789", "1234567890", "-2147483648",

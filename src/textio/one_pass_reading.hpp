@@ -1,0 +1,57 @@
+// The one-pass reading: End_Of_File and then Get, decided together from
+// what the stream's buffer already holds. Two bytes there settle
+// End_Of_File as false, and the separators after them and the token after
+// those end inside the buffer. Integer Get's one-step entry and the number
+// reader both read this way; each then takes the bytes and stores the
+// counters in its own way.
+#pragma once
+
+#include <cstddef>
+
+#include "textio/general_token.hpp"
+#include "textio/get_text.hpp"
+#include "textio/plain_decimal.hpp"
+#include "textio/separators.hpp"
+#include "textio/text_file.hpp"
+
+namespace textio {
+
+// Where the one pass found the token: its bytes, and whether it was a
+// plain decimal, converted already; any other token is still to be
+// converted (Convert_Token), after the bytes are taken.
+struct Token_In_Buffer {
+  const char* start;
+  const char* end;
+  bool converted;
+};
+
+// True when the bytes in [next, end) of `file`'s buffer decide the
+// reading: then `at` holds the file's counters counted on through the
+// separators and the token, and `item` a plain decimal's value. False when
+// they do not; `at` and `token` are then of no use. The record is looked at
+// only once two bytes are there, which a caller that has no file to read
+// never shows.
+[[gnu::always_inline]] inline bool Read_In_One_Pass(const char* next, const char* end, bool regular,
+                                                    const Text_File* file, Counters& at, Integer& item,
+                                                    Token_In_Buffer& token) noexcept {
+  if (!Two_Bytes_Say_Not_At_End(next, end, regular)) return false;
+  at = Counters_Of(*file);
+  token.start = Pass_Separators_Before_Token(next, end, regular, at);
+  if (const char* const after = Parse_Plain_Decimal(token.start, end, item)) {
+    // A plain decimal is never empty, so the column it ends at, held, is
+    // what Column_After_Token gives.
+    at.col += static_cast<std::size_t>(after - token.start);
+    token.end = after;
+    token.converted = true;
+    return true;
+  }
+  if (const char* const after = General_Token_End(token.start, end)) {
+    at.col = Column_After_Token(at.col, static_cast<std::size_t>(after - token.start));
+    token.end = after;
+    token.converted = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace textio
