@@ -1,7 +1,7 @@
 // The host's services on open files, as the layer sees them: opening a
 // descriptor without emptying anything, the identity of what a descriptor
-// is open on, a lock that keeps a second writer out, emptying, and making
-// and unnaming a temporary file. Every decision about which file a run may
+// is open on, the locks that keep a writer and its readers apart, emptying,
+// and making and unnaming a temporary file. Every decision about which file a run may
 // write is taken from a descriptor, never from a second look at a name,
 // which another process may have pointed elsewhere in the meantime.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace textio {
 
-enum class File_Kind : std::uint8_t { Regular, Directory, Pipe, Character_Device, Other };
+enum class File_Kind : std::uint8_t { Regular, Directory, Pipe, Socket, Character_Device, Other };
 
 // Which object a descriptor is open on: two descriptors with equal device
 // and inode are the same file, however they were reached.
@@ -33,27 +33,33 @@ inline bool Same_Object(const File_Identity& a, const File_Identity& b) noexcept
 enum class Open_Access : std::uint8_t { Read, Write, Read_Write };
 
 // Opens the name for `access`, making it when `create` and it does not
-// exist, and never emptying it. -1 with errno set when the host refuses.
+// exist, and never emptying it. -1 with errno set when the host refuses:
+// EBUSY when another holder has the file open in a way that forbids it.
 int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept;
 
 // False (errno set) when the host cannot say what the descriptor is open on.
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept;
 
-enum class Lock_Result : std::uint8_t { Locked, Held_Elsewhere, Failed };
+// Unsupported: the file system keeps no locks of that kind at all.
+enum class Lock_Result : std::uint8_t { Locked, Held_Elsewhere, Unsupported, Failed };
 
-// An exclusive lock on the file, taken without waiting. It belongs to the
-// open file and goes when its last descriptor is closed.
+// A lock on the whole file, taken without waiting: exclusive for a writer,
+// shared for a reader, so that a file has either one writer or readers.
+// It is held in every lock family the host's other programs use, belongs
+// to the open file and goes when its last descriptor is closed.
 Lock_Result Lock_For_Writing(int descriptor) noexcept;
+Lock_Result Lock_For_Reading(int descriptor) noexcept;
 
 // Cuts the file to nothing. False (errno set) on failure.
 bool Empty_File(int descriptor) noexcept;
 
-// A new temporary file, made by the host's temporary-name service and open
-// for reading and writing. The name goes into `name` (room for
+// A new temporary file, open for reading and writing: without any name
+// where the host can make one so, else made by the host's temporary-name
+// service. The name goes into `name` (room for
 // Temp_Name_Capacity() characters and a NUL) and its length into `length`.
-// `name_removed` says the name is already gone from its directory (or will
-// go with the process whatever ends it), so that nothing is ever left
-// behind. -1 when the host gives no name.
+// `name_removed` says the name is already gone from its directory (or never
+// was in it, or will go with the process whatever ends it), so that nothing
+// is ever left behind. -1 when the host gives no name.
 std::size_t Temp_Name_Capacity() noexcept;
 int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept;
 

@@ -90,14 +90,20 @@ const char* Mode_String(File_Mode mode, bool creating) noexcept {
 // empties, but only once the checks have passed.
 struct Host_Request {
   Open_Access access;
+  bool reads;
   bool writes;
   bool empties;  // and makes the file when it does not exist
 };
 
 Host_Request Request_For(const char* mode_string) noexcept {
   const bool plus = mode_string[1] == '+';
-  const bool reads = mode_string[0] == 'r';
-  return {plus ? Open_Access::Read_Write : reads ? Open_Access::Read : Open_Access::Write, plus || !reads, !reads};
+  const bool existing = mode_string[0] == 'r';
+  return {.access = plus       ? Open_Access::Read_Write
+                    : existing ? Open_Access::Read
+                               : Open_Access::Write,
+          .reads = plus || existing,
+          .writes = plus || !existing,
+          .empties = !existing};
 }
 
 // The folded copy of the form, kept by the record, and its "shared"
@@ -162,29 +168,36 @@ Identity_Match Same_Identity(const File_Identity& identity, Shared_Status shared
   return match;
 }
 
-// A file to be written must not be the file standard input is read from
-// (that would empty it) or standard input's own pipe (nobody would ever
-// read what goes in), nor the regular file standard output writes to (a
-// second stream over it). Terminals and other devices, and a pipe behind
-// standard output (/dev/stdout in a pipeline), stay allowed. Standard
-// error is left out: nothing but the report is ever written to it. The
-// standard files' identities come from their descriptors, now; when one
-// cannot be had, nothing can be ruled out, so the file is refused.
-void Refuse_Standard_File(const File_Identity& target) {
+// A run must not destroy or hang on its own standard files. A file to be
+// written may not be the regular file behind any of them (that would empty
+// what the user reads or a log being kept) nor standard input's own pipe
+// (nobody would ever read what went in). A file to be read may not be the
+// pipe or socket behind any of them: the run would read its own answers
+// away from the dialogue, or wait for ever on bytes only it could write.
+// Terminals and other devices, and a pipe behind standard output or
+// standard error that is only written (/dev/stdout in a pipeline), stay
+// allowed. The standard files' identities come from their descriptors,
+// now; when one cannot be had, nothing can be ruled out, so the file is
+// refused. This holds whatever the form says.
+void Refuse_Standard_File(const File_Identity& target, bool reads, bool writes) {
   const bool regular = target.kind == File_Kind::Regular;
-  if (!regular && target.kind != File_Kind::Pipe) return;
-  for (const File_Handle standard : {Standard_Input(), Standard_Output()}) {
+  const bool channel = target.kind == File_Kind::Pipe || target.kind == File_Kind::Socket;
+  if (!(regular && writes) && !channel) return;
+  for (const File_Handle standard : {Standard_Input(), Standard_Output(), Standard_Error()}) {
     File_Identity status{};
     if (!Identity_Of(Descriptor_Of(standard->stream), status)) Raise(messages::Open_Failed_Name_Exists);
-    const bool guarded = regular || standard == Standard_Input();
-    if (guarded && status.kind == target.kind && Same_Object(status, target)) Raise(messages::Same_File_Open);
+    if (status.kind != target.kind || !Same_Object(status, target)) continue;
+    if (regular || reads || standard == Standard_Input()) Raise(messages::Same_File_Open);
   }
 }
 
 // A host open that failed for want of memory is that, not a naming
-// problem: it must not be reported as a missing or unusable file.
+// problem: it must not be reported as a missing or unusable file. One that
+// another holder's sharing refused is a file in use, as one another run
+// holds is.
 [[noreturn]] void Raise_Host_Open_Failure(std::string_view name) {
   if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
+  if (errno == EBUSY) Raise(messages::Same_File_Open);
   if (Name_Exists(name)) Raise(messages::Open_Failed_Name_Exists);
   Raise(messages::Open_Failed_No_Such_Name);
 }
@@ -200,17 +213,24 @@ File_Identity Identity_Of_Opened(int descriptor) {
   return identity;
 }
 
-// Only a regular file is locked and emptied: a pipe or a device has no
-// contents to lose, and two runs may well write to one terminal. A file
-// this run already has open (which the sharing rules let through) is not
-// locked against itself.
-void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match) {
+// Only a regular file is locked (and emptied): a pipe or a device has no
+// contents to lose, and two runs may well write to one terminal. A writer
+// takes the exclusive lock, a reader the shared one, so that no run reads
+// a file another is writing, nor empties one another is reading; nothing
+// waits. A file this run already has open (which the sharing rules let
+// through) is not locked against itself. Where the file system keeps no
+// locks at all, a reader goes on unlocked (a writer there cannot start),
+// while a writer is refused.
+void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match, bool writes) {
   if (identity.kind != File_Kind::Regular || match.open_in_this_run) return;
-  switch (Lock_For_Writing(descriptor)) {
+  switch (writes ? Lock_For_Writing(descriptor) : Lock_For_Reading(descriptor)) {
     case Lock_Result::Locked:
       return;
     case Lock_Result::Held_Elsewhere:
       Raise(messages::Same_File_Open);
+    case Lock_Result::Unsupported:
+      if (!writes) return;
+      Raise(messages::Open_Failed_Name_Exists);
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }
@@ -283,11 +303,11 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
       if (pending.descriptor < 0) Raise_Host_Open_Failure(name);
     }
     identity = Identity_Of_Opened(pending.descriptor);
-    if (request.writes && shared != Shared_Status::No) Refuse_Standard_File(identity);
+    Refuse_Standard_File(identity, request.reads, request.writes);
     const Identity_Match match = Same_Identity(identity, shared);
     sharing = match.share_with;
     if (sharing == nullptr) {
-      if (request.writes) Lock_For_This_Run(pending.descriptor, identity, match);
+      Lock_For_This_Run(pending.descriptor, identity, match, request.writes);
       stream = Make_Stream(pending, mode_string, request.empties, identity);
     }
   }

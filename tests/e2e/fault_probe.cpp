@@ -4,11 +4,18 @@
 // integer division by zero), "nested" (an invalid access after the output
 // file's stream was made unusable, so that the clean-up faults in turn),
 // "cleanup_fails" (no fault: the body returns with a file on /dev/full
-// still open, whose close in the final clean-up fails) or "none". Before faulting it leaves a partial
+// still open, whose close in the final clean-up fails), "locked" (an
+// invalid access while holding a lock of the C library that the clean-up
+// needs) or "none". Before faulting it leaves a partial
 // line on standard output and in an output file, so the tests can see the
 // final clean-up run.
 #include <cstring>
 #include <string_view>
+
+#ifdef _WIN32
+#include <malloc.h>
+#include <windows.h>
+#endif
 
 #include "squares/run.hpp"
 #include "textio/open_create.hpp"
@@ -33,6 +40,15 @@ void Divide_By_Zero() {
   asm volatile("idivl %2" : "+a"(eax), "+d"(edx) : "r"(divisor) : "cc");
 }
 
+// Windows: the C library's heap lock, which the clean-up's first release
+// of memory needs. Elsewhere the clean-up runs on the faulting thread,
+// which already holds whatever it holds: nothing to take.
+void Hold_Library_Lock() {
+#ifdef _WIN32
+  HeapLock(reinterpret_cast<HANDLE>(_get_heap_handle()));
+#endif
+}
+
 int Recurse(int depth) {
   volatile char frame[512];
   frame[0] = static_cast<char>(depth);
@@ -51,7 +67,8 @@ void Body() {
     textio::Put_Line(full, "rows that stay in the buffer");
   }
   if (mode == "nested") output->stream = reinterpret_cast<std::FILE*>(8);
-  if (mode == "access" || mode == "nested") Invalid_Access();
+  if (mode == "locked") Hold_Library_Lock();
+  if (mode == "access" || mode == "nested" || mode == "locked") Invalid_Access();
   if (mode == "divide") Divide_By_Zero();
   if (mode == "recursion") Recurse(0);
 }

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "e2e_helpers.hpp"
+#include "fed_run.hpp"
 
 namespace {
 
@@ -60,40 +60,6 @@ struct Hostile_Case {
 };
 
 void PrintTo(const Hostile_Case& c, std::ostream* os) { *os << c.name; }
-
-// The size of the child's output file (sq.txt, or a temporary vesk-
-// file), found among its open descriptors, so that a temporary file whose
-// name is already gone is measured too; -1 while it is not open.
-long long Output_Size(pid_t child) {
-  const std::filesystem::path descriptors = "/proc/" + std::to_string(child) + "/fd";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.find("/sq.txt") == std::string::npos && target.find("/vesk-") == std::string::npos) continue;
-    struct stat status {};
-    if (stat(entry.path().c_str(), &status) == 0) return static_cast<long long>(status.st_size);
-  }
-  return -1;
-}
-
-// Feeds the named pipe nums.txt with the numbers of Numbers(count), a block
-// at a time, calling `midway` once the table has reached the output file in
-// several blocks. Returns whether it was called.
-bool Feed(const Scratch_Dir& dir, pid_t child, int count, const std::function<void()>& midway) {
-  const int fifo = open((dir / "nums.txt").c_str(), O_WRONLY);
-  if (fifo < 0) return false;
-  const std::string numbers = Numbers(count);
-  bool called = false;
-  for (std::size_t fed = 0; fed < numbers.size(); fed += 4096) {
-    if (!called && Output_Size(child) >= 64 * 1024) {
-      midway();
-      called = true;
-    }
-    if (write(fifo, numbers.data() + fed, std::min<std::size_t>(4096, numbers.size() - fed)) < 0) break;
-  }
-  close(fifo);
-  return called;
-}
 
 // Sends `count` signals 50 microseconds apart once the table is well under
 // way. The program cannot finish first: it is fed more than it can take.

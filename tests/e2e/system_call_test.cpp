@@ -125,8 +125,8 @@ std::vector<Call_Family> Families() {
       {"close", {SYS_close}, {EIO, EINTR, EBADF}, true},
       {"status", {SYS_newfstatat, SYS_fstat, SYS_stat, SYS_lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
       {"lseek", {SYS_lseek}, {EIO}, false},
-      {"fcntl", {SYS_fcntl}, {EBADF, EINTR}, false},
-      {"flock", {SYS_flock}, {EAGAIN, EINTR}, true},
+      {"fcntl", {SYS_fcntl}, {EBADF, EINTR, EAGAIN, ENOLCK}, true},
+      {"flock", {SYS_flock}, {EAGAIN, EINTR, ENOLCK}, true},
       {"ftruncate", {SYS_ftruncate}, {EIO, EINTR}, true},
       {"unlink", {SYS_unlink, SYS_unlinkat}, {EIO, EACCES}, true},
       {"names", {SYS_readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
@@ -141,11 +141,15 @@ std::vector<Call_Family> Families() {
 // runtime do before it is not the program's to handle. Writes to standard
 // error are left alone: they carry the report, and if they fail there is
 // nothing left to tell.
+// With `named_temp_file`, the file system is one that cannot make a file
+// without a name (O_TMPFILE refused, not counted), so that the named way
+// of making the temporary file is swept too.
 struct Sweep_Point {
   const Call_Family& family;
   int error;
   int k;
   bool for_ever;
+  bool named_temp_file;
   bool armed = false;
   int seen = 0;
 
@@ -153,6 +157,9 @@ struct Sweep_Point {
     if (!armed) {
       armed = call.number == SYS_rt_sigprocmask && call.arguments[0] == SIG_UNBLOCK;
       return 0;
+    }
+    if (named_temp_file && call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE) {
+      return EOPNOTSUPP;
     }
     if (family.calls.count(call.number) == 0) return 0;
     const bool write = call.number == SYS_write || call.number == SYS_writev || call.number == SYS_pwrite64;
@@ -181,7 +188,11 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
 #endif
   const std::set<std::string> documented = Documented_Reports();
   int injected_runs = 0;
-  for (const std::string& output : {std::string("sq.txt"), std::string()}) {
+  struct Output {
+    std::string name;
+    bool named_temp_file;
+  };
+  for (const auto& [output, named_temp_file] : {Output{"sq.txt", false}, Output{"", false}, Output{"", true}}) {
     const std::string full_dialogue = Complete_Dialogue("nums.txt", output);
     for (const int error : family.errors) {
       for (const bool for_ever : {false, true}) {
@@ -190,19 +201,20 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
           Scratch_Dir dir;
           Scratch_Dir temp;
           Write_File(dir / "nums.txt", Input);
-          Sweep_Point point{family, error, k, for_ever};
+          Sweep_Point point{family, error, k, for_ever, named_temp_file};
           const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {},
                                                        Options_In(dir, temp, "nums.txt\n" + output + "\n"),
                                                        [&point](const System_Call& call) { return point(call); });
           const auto& result = traced.result;
           const std::string where = std::string(family.name) + " " + strerror(error) + (for_ever ? " for ever" : "") +
-                                    " from call " + std::to_string(k) + " output '" + output + "'";
+                                    " from call " + std::to_string(k) + " output '" + output + "'" +
+                                    (named_temp_file ? " (named)" : "");
           EXPECT_FALSE(traced.timed_out) << where;
           EXPECT_EQ(result.signal, 0) << where;
           EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << where;
-          // A temporary file whose name can never be removed is the one
-          // thing the program cannot take away.
-          if (!(family.name == std::string("unlink") && for_ever && output.empty())) {
+          // A temporary file made with a name that can never be removed is
+          // the one thing the program cannot take away.
+          if (!(family.name == std::string("unlink") && for_ever && named_temp_file)) {
             EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << where;
           }
           const std::string written = test_support::File_Exists(dir / "sq.txt") ? Read_File(dir / "sq.txt") : "";

@@ -65,9 +65,14 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   streams.in =
       in_is_pipe ? in_pipe[0] : open((options.stdin_path.empty() ? in_path : options.stdin_path).c_str(), O_RDONLY);
   streams.out = out_is_pipe ? out_pipe[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  streams.err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_pipe[2] = {-1, -1};
+  if (options.stderr_pipe && pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  streams.err = options.stderr_pipe           ? err_pipe[1]
+                : options.stderr_path.empty() ? open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                              : open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (in_is_pipe) streams.to_close.push_back(in_pipe[1]);
   if (options.stdout_pipe) streams.to_close.push_back(out_pipe[0]);
+  if (options.stderr_pipe) streams.to_close.push_back(err_pipe[0]);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -86,6 +91,7 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
 
   if (out_is_pipe) close(out_pipe[1]);
   if (options.stdout_pipe) fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  if (options.stderr_pipe) fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
   if (in_is_pipe) {
     close(in_pipe[0]);
     // A program that stops reading early must not make the test hang or die.
@@ -103,18 +109,21 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   if (options.while_running) options.while_running(child);
 
   Run_Result result;
-  const auto drain_stdout = [&] {
-    if (!options.stdout_pipe) return;
+  const auto drain = [](bool is_pipe, int pipe_end, std::string& into) {
+    if (!is_pipe) return;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = read(out_pipe[0], buffer, sizeof buffer)) > 0)
-      result.out.append(buffer, static_cast<std::size_t>(got));
+    while ((got = read(pipe_end, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<std::size_t>(got));
+  };
+  const auto drain_pipes = [&] {
+    drain(options.stdout_pipe, out_pipe[0], result.out);
+    drain(options.stderr_pipe, err_pipe[0], result.err);
   };
   int status = 0;
   const std::time_t deadline = std::time(nullptr) + options.timeout_seconds;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
-    drain_stdout();
+    drain_pipes();
     if (done == child) break;
     if (std::time(nullptr) > deadline) {
       kill(child, SIGKILL);
@@ -124,10 +133,11 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
     usleep(2000);
   }
 
-  drain_stdout();
+  drain_pipes();
   if (options.stdout_pipe) close(out_pipe[0]);
+  if (options.stderr_pipe) close(err_pipe[0]);
   if (options.stdout_path.empty() && !out_is_pipe) result.out = Read_File(out_path);
-  result.err = Read_File(err_path);
+  if (!options.stderr_pipe && options.stderr_path.empty()) result.err = Read_File(err_path);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

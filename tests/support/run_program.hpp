@@ -36,6 +36,8 @@ struct Run_Options {
   std::string stdout_path;         // when set, standard output goes to this file (e.g. /dev/full)
   bool close_stdout_pipe = false;  // standard output is a pipe whose reader has gone
   bool stdout_pipe = false;        // standard output is a pipe, read into `out`
+  std::string stderr_path;         // when set, standard error is appended to this file (as 2>> does)
+  bool stderr_pipe = false;        // standard error is a pipe, read into `err`
   std::vector<Resource_Limit> limits;
   std::vector<int> blocked_signals;  // blocked in the child when it starts, as a parent may leave them
   // Called once standard input has been written, with the child running;

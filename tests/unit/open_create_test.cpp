@@ -192,6 +192,37 @@ TEST(Create, RefusesAFileInUseAndLeavesItWhole) {
   Close(input);
 }
 
+// Standard input's file is never written over, whatever the form says:
+// "shared=no" turns off only the test by name between the layer's files.
+TEST(Create, NeverEmptiesStandardInputsFileWhateverTheForm) {
+  layer_test::Start_Layer();
+  Scratch_Dir dir;
+  Write_File(dir / "answers", "kept\n");
+  const int saved = dup(0);
+  const int answers = open((dir / "answers").c_str(), O_RDONLY);
+  ASSERT_GE(answers, 0);
+  dup2(answers, 0);
+  close(answers);
+  const std::string same_file = Failure_Text(Error_Kind::USE_ERROR, "s-fileio:867");
+  for (const std::string form : {"", "shared=no", "shared=yes"}) {
+    for (const bool creating : {true, false}) {
+      File_Handle output = nullptr;
+      const auto attempt = [&] {
+        if (creating) {
+          Create(output, File_Mode::Out_File, dir / "answers", form);
+        } else {
+          Open(output, File_Mode::Out_File, dir / "answers", form);
+        }
+      };
+      EXPECT_EQ(Raised(attempt), same_file) << form << creating;
+      EXPECT_EQ(output, nullptr);
+    }
+  }
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_EQ(Read_File(dir / "answers"), "kept\n");
+}
+
 TEST(Create, EmptyNameMakesATemporaryFileListedAtOnceWhoseNameIsGoneAtOnce) {
   Scratch_Dir dir;
   setenv("TMPDIR", dir.path().c_str(), 1);

@@ -295,25 +295,125 @@ TEST(TemporaryFile, IsGoneWhenTheProcessIsKilled) {
   EXPECT_EQ(Temp_Listing(), before);
 }
 
-// A file another writer holds (the same lock a run takes) is refused and
-// left as it was.
-TEST(SecondWriter, IsRefusedAndTheFileLeftWhole) {
+// Another process's lock, taken here through a handle of this test: on
+// the run's own byte far past any end (as another run holds it), or on the
+// file's bytes (as any other program may).
+struct Held_File {
+  HANDLE handle;
+  Held_File(const fs::path& path, DWORD offset_low, DWORD offset_high, DWORD length, bool exclusive) {
+    handle = CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED place{};
+    place.Offset = offset_low;
+    place.OffsetHigh = offset_high;
+    locked =
+        handle != INVALID_HANDLE_VALUE &&
+        LockFileEx(handle, (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &place);
+  }
+  ~Held_File() { CloseHandle(handle); }
+  bool locked = false;
+};
+
+// A file another run or program holds is refused before anything is
+// emptied, and left as it was: as the output whatever the lock, as the
+// input while it is held for writing.
+TEST(LockedFiles, AreRefusedAndLeftWhole) {
+  struct Case {
+    const char* what;
+    DWORD offset_low;
+    DWORD offset_high;
+    DWORD length;
+    bool exclusive;
+  };
+  const Case cases[] = {
+      {"another run writing", 0xFFFF'FFF0u, 0x7FFF'FFFFu, 1, true},
+      {"another run reading", 0xFFFF'FFF0u, 0x7FFF'FFFFu, 1, false},
+      {"a writer's bytes", 0, 0, 4, true},
+      {"a reader's bytes", 0, 0, 4, false},
+  };
+  for (const Case& c : cases) {
+    Scratch dir;
+    Write(dir / "nums.txt", Input);
+    Write(dir / "held.txt", Input);
+    {
+      const Held_File held(dir / "held.txt", c.offset_low, c.offset_high, c.length, c.exclusive);
+      ASSERT_TRUE(held.locked) << c.what;
+      const Result as_output = Run_In(dir, SQUARES_EXE, "nums.txt\r\nheld.txt\r\n");
+      EXPECT_EQ(as_output.status, 1) << c.what;
+      EXPECT_EQ(as_output.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
+      EXPECT_EQ(as_output.out, Dialogue_To_Echo("held.txt")) << c.what;
+      const Result as_input = Run_In(dir, SQUARES_EXE, "held.txt\r\nsq.txt\r\n");
+      if (c.exclusive) {
+        EXPECT_EQ(as_input.status, 1) << c.what;
+        EXPECT_EQ(as_input.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "sq.txt")) << c.what;
+      } else {
+        EXPECT_EQ(as_input.status, 0) << c.what << as_input.err;
+        EXPECT_EQ(Read(dir / "sq.txt"), Table) << c.what;
+      }
+    }
+    EXPECT_EQ(Read(dir / "held.txt"), Input) << c.what;
+  }
+}
+
+// Runs `program` in `dir` with standard error appended to `err_name`,
+// opened as a program that shares it with everyone would; standard output
+// goes to stdout.txt.
+int Run_With_Shared_Error_File(const Scratch& dir, const std::string& typed, const std::string& err_name) {
+  Write(dir / "stdin.txt", typed);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE in =
+      CreateFileA((dir / "stdin.txt").string().c_str(), GENERIC_READ, share_all, &inherit, OPEN_EXISTING, 0, nullptr);
+  const HANDLE out =
+      CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, share_all, &inherit, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE err =
+      CreateFileA((dir / err_name).string().c_str(), FILE_APPEND_DATA, share_all, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
+  DWORD status = 255;
+  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(), &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  for (const HANDLE handle : {in, out, err}) CloseHandle(handle);
+  return static_cast<int>(status);
+}
+
+// The output may not be the file standard error goes to, by any name, nor
+// a log the command interpreter holds for it: the log keeps what it held,
+// and gets the report after it.
+TEST(StandardErrorsFile, IsNeverTheOutput) {
+  const std::string same_file = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");
+  for (const std::string output : {"err.log", "hard.log"}) {
+    Scratch dir;
+    Write(dir / "nums.txt", Input);
+    Write(dir / "err.log", "earlier\r\n");
+    ASSERT_TRUE(CreateHardLinkA((dir / "hard.log").string().c_str(), (dir / "err.log").string().c_str(), nullptr));
+    const int status = Run_With_Shared_Error_File(dir, "nums.txt\r\n" + output + "\r\n", "err.log");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_EQ(Read(dir / "stdout.txt"), Dialogue_To_Echo(output)) << output;
+    EXPECT_EQ(Read(dir / "err.log"), "earlier\r\n" + same_file) << output;
+  }
   Scratch dir;
   Write(dir / "nums.txt", Input);
-  Write(dir / "sq.txt", "someone else's\r\n");
-  const HANDLE other = CreateFileA((dir / "sq.txt").string().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  OVERLAPPED place{};
-  place.Offset = 0xFFFF'FFF0u;
-  place.OffsetHigh = 0x7FFF'FFFFu;
-  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place));
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
-  CloseHandle(other);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
-  EXPECT_EQ(Read(dir / "sq.txt"), "someone else's\r\n");
+  Write(dir / "err.log", "earlier\r\n");
+  Write(dir / "stdin.txt", "nums.txt\r\nerr.log\r\n");
+  const std::string command =
+      "cd /d \"" + dir.path.string() + "\" && \"" + Host_Path(SQUARES_EXE) + "\" < stdin.txt > stdout.txt 2>> err.log";
+  EXPECT_EQ(std::system(command.c_str()), 1);
+  EXPECT_EQ(Read(dir / "stdout.txt"), Dialogue_To_Echo("err.log"));
+  EXPECT_EQ(Read(dir / "err.log"), "earlier\r\n" + same_file);
 }
 
 // Real faults end through the clean-up (the partial lines are ended) and
@@ -340,6 +440,18 @@ TEST(Faults, EndInTheCleanUpAndTheReport) {
     EXPECT_EQ(result.out, "x\r\n") << c.mode;
     EXPECT_EQ(Read(dir / "probe.txt"), "partial\r\n") << c.mode;
   }
+}
+
+// A fault that strikes while the C library's lock on a stream is held
+// leaves a clean-up that cannot close that stream: the run still ends,
+// within its bound, with exit status 1.
+TEST(Faults, ACleanUpThatCannotFinishIsBounded) {
+  Scratch dir;
+  const ULONGLONG started = GetTickCount64();
+  const Result result = Run_In(dir, FAULT_PROBE_EXE, "", "locked");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_LT(GetTickCount64() - started, 30'000u);
+  EXPECT_EQ(result.err, "");
 }
 
 TEST(MemoryBudget, TooSmallToStart) {

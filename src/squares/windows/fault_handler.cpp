@@ -8,7 +8,10 @@
 // wakes a thread made at start-up for this alone, which has a stack of its
 // own, and waits. That thread ends the run. A second fault while the first
 // is handled (the clean-up faulting in turn) ends the process at once with
-// exit status 1 and nothing more written.
+// exit status 1 and nothing more written. So does a clean-up that has not
+// ended the run within a bound: the fault may have struck while the
+// faulting thread held a lock of the C library (the heap's, a stream's),
+// which the clean-up would then wait on for ever.
 //
 // Exceptions that are no faults (the C++ runtime's own, a debugger's) are
 // left to whoever else handles them.
@@ -22,6 +25,7 @@ namespace squares {
 namespace {
 
 constexpr SIZE_T Ending_Thread_Stack = SIZE_T{1} << 20;
+constexpr DWORD Clean_Up_Bound_Milliseconds = 2000;
 
 Fault_Ending end_of_run = nullptr;
 HANDLE fault_raised = nullptr;
@@ -50,6 +54,8 @@ LONG CALLBACK Fault_Handler(EXCEPTION_POINTERS* pointers) {
   if (InterlockedExchange(&handling_fault, 1) != 0) TerminateProcess(GetCurrentProcess(), 1);
   fault = mapped;
   SetEvent(fault_raised);
+  Sleep(Clean_Up_Bound_Milliseconds);
+  TerminateProcess(GetCurrentProcess(), 1);
   for (;;) Sleep(INFINITE);
 }
 

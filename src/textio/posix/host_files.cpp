@@ -1,6 +1,8 @@
-// Host file services over POSIX descriptors: open(2) without O_TRUNC,
-// fstat, flock, ftruncate, mkstemp in $TMPDIR, unlink and fdopen. There is
-// no text translation: streams are opened with the mode strings as given.
+// Host file services over Linux descriptors: open(2) without O_TRUNC,
+// fstat, flock with open-file-description record locks, ftruncate, an
+// unnamed file in $TMPDIR (mkstemp where the file system cannot make one),
+// unlink and fdopen. There is no text translation: streams are opened with
+// the mode strings as given.
 #include "textio/host_files.hpp"
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -45,17 +48,49 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   identity.kind = S_ISREG(status.st_mode)    ? File_Kind::Regular
                   : S_ISDIR(status.st_mode)  ? File_Kind::Directory
                   : S_ISFIFO(status.st_mode) ? File_Kind::Pipe
+                  : S_ISSOCK(status.st_mode) ? File_Kind::Socket
                   : S_ISCHR(status.st_mode)  ? File_Kind::Character_Device
                                              : File_Kind::Other;
   return true;
 }
 
-// flock, not fcntl's record locks: those belong to the process and go as
-// soon as any of its descriptors on the file is closed.
-Lock_Result Lock_For_Writing(int descriptor) noexcept {
-  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return Lock_Result::Locked;
-  return errno == EWOULDBLOCK ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
+namespace {
+
+Lock_Result Lock_Refused(int error) noexcept {
+  switch (error) {
+    case EWOULDBLOCK:
+    case EACCES:  // what some systems say of a record lock held elsewhere
+      return Lock_Result::Held_Elsewhere;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+      return Lock_Result::Unsupported;
+    default:
+      return Lock_Result::Failed;
+  }
 }
+
+// Two families of locks live side by side here and never see each other:
+// flock's, and the record locks of fcntl and lockf. Other programs use
+// either, so the file is locked in both. The record lock is the kind that
+// belongs to the open file (an OFD lock): a process-owned one would vanish
+// as soon as any descriptor of the process on the file were closed.
+Lock_Result Lock_Both_Families(int descriptor, bool exclusive) noexcept {
+  if (flock(descriptor, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return Lock_Refused(errno);
+  struct flock whole_file {};
+  whole_file.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  whole_file.l_whence = SEEK_SET;
+  whole_file.l_start = 0;
+  whole_file.l_len = 0;  // to the end, however far the file grows
+  if (fcntl(descriptor, F_OFD_SETLK, &whole_file) != 0) return Lock_Refused(errno);
+  return Lock_Result::Locked;
+}
+
+}  // namespace
+
+Lock_Result Lock_For_Writing(int descriptor) noexcept { return Lock_Both_Families(descriptor, true); }
+
+Lock_Result Lock_For_Reading(int descriptor) noexcept { return Lock_Both_Families(descriptor, false); }
 
 bool Empty_File(int descriptor) noexcept { return ftruncate(descriptor, 0) == 0; }
 
@@ -64,26 +99,58 @@ std::size_t Temp_Name_Capacity() noexcept {
   return needed <= Longest_Temp_Name ? needed : 0;
 }
 
+namespace {
+
 // $TMPDIR/vesk-XXXXXX, made exclusively by mkstemp, its name removed at
 // once: the open descriptor keeps the file.
+int Make_Named_Temp_File(char* name, bool& name_removed) noexcept {
+  const int descriptor = mkstemp(name);
+  if (descriptor < 0) return -1;
+  name_removed = unlink(name) == 0;
+  return descriptor;
+}
+
+// The pattern's places filled with the descriptor in hexadecimal: the name
+// of a file that has none in its directory, unique among the open files
+// because no other open file has that descriptor. False when it has more
+// digits than there are places.
+bool Name_By_Descriptor(char* pattern_end, int descriptor) noexcept {
+  constexpr char Digits[] = "0123456789abcdef";
+  auto value = static_cast<std::uint32_t>(descriptor);
+  for (std::size_t k = 0; k < Temp_Pattern.size(); ++k) {
+    *--pattern_end = Digits[value % 16];
+    value /= 16;
+  }
+  return value == 0;
+}
+
+}  // namespace
+
+// A file in $TMPDIR that never has a name (O_TMPFILE), so that nothing can
+// be left behind, not even in a directory whose names cannot be removed;
+// the named way where the file system cannot make one.
 int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
   const std::string_view dir = Temp_Directory();
   if (Temp_Name_Capacity() == 0 || dir.find('\0') != std::string_view::npos) return -1;
-  const bool slash = !dir.empty() && dir.back() == '/';
   char* out = name;
   std::memcpy(out, dir.data(), dir.size());
   out += dir.size();
-  if (!slash) *out++ = '/';
+  *out = '\0';
+  int unnamed = open(name, O_TMPFILE | O_RDWR, 0600);
+  if (!dir.empty() && dir.back() != '/') *out++ = '/';
   std::memcpy(out, Temp_Prefix.data(), Temp_Prefix.size());
   out += Temp_Prefix.size();
   std::memcpy(out, Temp_Pattern.data(), Temp_Pattern.size());
   out += Temp_Pattern.size();
   *out = '\0';
   length = static_cast<std::size_t>(out - name);
-  const int descriptor = mkstemp(name);
-  if (descriptor < 0) return -1;
-  name_removed = unlink(name) == 0;
-  return descriptor;
+  if (unnamed >= 0 && !Name_By_Descriptor(out, unnamed)) {
+    close(unnamed);
+    unnamed = -1;
+  }
+  if (unnamed < 0) return Make_Named_Temp_File(name, name_removed);
+  name_removed = true;
+  return unnamed;
 }
 
 bool Remove_Name(const char* name) noexcept { return unlink(name) == 0; }

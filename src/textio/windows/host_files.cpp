@@ -3,7 +3,10 @@
 // mode string, _O_TEXT on the descriptor): LF is stored as CR LF and CR LF
 // read back as LF. A file's identity is its volume serial number and file
 // index; the lock is one byte far past any end of file, taken without
-// waiting, so it keeps out a second writer and leaves readers alone. The
+// waiting (exclusive by a writer, shared by a reader), so it keeps a
+// writer and other runs' readers apart and leaves other readers alone.
+// The file's own bytes are only tried, so that a byte-range lock another
+// program holds on them refuses the file before anything is emptied. The
 // temporary file is made by GetTempFileName and reopened to be deleted on
 // close, which the host does however the process ends.
 #include "textio/host_files.hpp"
@@ -30,7 +33,11 @@ HANDLE Handle_Of(int descriptor) noexcept { return reinterpret_cast<HANDLE>(_get
 int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
   int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
   if (create) flags |= _O_CREAT;
-  return _open(name, flags | _O_TEXT, _S_IREAD | _S_IWRITE);
+  const int descriptor = _open(name, flags | _O_TEXT, _S_IREAD | _S_IWRITE);
+  if (descriptor < 0 && (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION)) {
+    errno = EBUSY;
+  }
+  return descriptor;
 }
 
 // The volume and the file index, from the handle: GetFileInformationByHandle
@@ -67,15 +74,39 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   return true;
 }
 
-Lock_Result Lock_For_Writing(int descriptor) noexcept {
+namespace {
+
+// Whether another process holds a byte-range lock anywhere below the run's
+// own byte: tried with a lock of the same kind over all of it, given back
+// at once, so that readers of the file's bytes are not kept out while the
+// run lasts.
+Lock_Result Bytes_Free(HANDLE handle, DWORD kind) noexcept {
+  OVERLAPPED place{};
+  if (!LockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, Lock_Offset_Low, Lock_Offset_High, &place)) {
+    return GetLastError() == ERROR_LOCK_VIOLATION ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
+  }
+  UnlockFileEx(handle, 0, Lock_Offset_Low, Lock_Offset_High, &place);
+  return Lock_Result::Locked;
+}
+
+// The run's own lock: the byte far past any end, exclusive for a writer
+// and shared for a reader, held until the file is closed.
+Lock_Result Lock_Past_The_End(int descriptor, DWORD kind) noexcept {
+  const HANDLE handle = Handle_Of(descriptor);
+  const Lock_Result bytes = Bytes_Free(handle, kind);
+  if (bytes != Lock_Result::Locked) return bytes;
   OVERLAPPED place{};
   place.Offset = Lock_Offset_Low;
   place.OffsetHigh = Lock_Offset_High;
-  if (LockFileEx(Handle_Of(descriptor), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
-    return Lock_Result::Locked;
-  }
+  if (LockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) return Lock_Result::Locked;
   return GetLastError() == ERROR_LOCK_VIOLATION ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
 }
+
+}  // namespace
+
+Lock_Result Lock_For_Writing(int descriptor) noexcept { return Lock_Past_The_End(descriptor, LOCKFILE_EXCLUSIVE_LOCK); }
+
+Lock_Result Lock_For_Reading(int descriptor) noexcept { return Lock_Past_The_End(descriptor, 0); }
 
 bool Empty_File(int descriptor) noexcept { return _chsize_s(descriptor, 0) == 0; }
 
