@@ -75,6 +75,15 @@ void Close_Descriptor(int descriptor) noexcept;
 // The descriptor a stream reads or writes.
 int Descriptor_Of(std::FILE* stream) noexcept;
 
+// The end-of-file mark of old text files, Ctrl-Z.
+inline constexpr int Stray_End_Mark = 0x1A;
+
+// Whether a stream over a regular file that has just met its end met it at
+// an end-of-file mark that is not the file's last byte: a host whose text
+// mode ends a file at any such mark does that, and the rest of the file
+// was never read. Never on a host without that rule.
+bool Ended_At_Stray_End_Mark(std::FILE* stream) noexcept;
+
 // The size the host really gave a block of the C library's allocator.
 std::size_t Usable_Size(void* block) noexcept;
 

@@ -47,6 +47,9 @@ struct Text_File {
   Count line_length;  // 0: lines are unbounded
   bool before_lm;
   bool before_lm_pm;
+  // The stray end-of-file mark where the host's text mode ended the file
+  // early has been handed over as a character (see Byte_At_Stream_End).
+  bool stray_end_mark_given;
   // What the stream's descriptor is open on, taken from the descriptor when
   // the file was opened, so that one file reached under two names (a hard
   // link, say) is still recognised as the same file. Not kept for the

@@ -211,6 +211,56 @@ TEST(Reports, AWordWhereANumberShouldBe) {
   EXPECT_EQ(Read(dir / "sq.txt"), Crlf(" Number      Square\n     3           9\n"));
 }
 
+// A Ctrl-Z ends an input file only as its last byte (the end mark of old
+// text files). Anywhere else it is a character that cannot be part of a
+// number: the rows before it, then the report a stray character gets.
+// Lines of eight bytes put one at the start of the C library's second
+// 4096-byte read.
+TEST(CtrlZ, EndsTheInputOnlyAsItsLastByte) {
+  const std::string stray = Report("ORB.IO_EXCEPTIONS.DATA_ERROR", "a-tiinio:69 instantiated at a-inteio:18");
+  constexpr int Line_Count = 9000;  // 72,000 bytes: more than the stretch looked at again
+  std::string lines;
+  for (int k = 0; k < Line_Count; ++k) lines += "  " + std::to_string(1000 + k) + "\r\n";
+  const auto table_of = [](int count) {  // the rows of the first `count` lines
+    std::string table = " Number      Square\n";
+    char row[32];
+    for (int k = 0; k < count; ++k) {
+      std::snprintf(row, sizeof row, "%6d%12d\n", 1000 + k, (1000 + k) * (1000 + k));
+      table += row;
+    }
+    return Crlf(table);
+  };
+  const auto z_before_line = [&](int line) { return lines.substr(0, line * 8) + "\x1A" + lines.substr(line * 8); };
+  struct Case {
+    const char* what;
+    std::string input;
+    int status;
+    std::string table;
+  };
+  const std::string z = "\x1A";
+  const Case cases[] = {
+      {"last byte", "3 4\r\n5\r\n" + z, 0, Table},
+      {"last byte of a long file", lines + z, 0, table_of(Line_Count)},
+      {"between lines", "3 4\r\n" + z + "5\r\n", 1, table_of(0) + Crlf("     3           9\n     4          16\n")},
+      {"inside a number", "3" + z + "4\r\n", 1, table_of(0) + Crlf("     3           9\n")},
+      {"twice at the end", "3 4\r\n5\r\n" + z + z, 1, Table},
+      {"before the last line end", "3 4\r\n5" + z + "\r\n", 1, Table},
+      {"in the first read", z_before_line(511), 1, table_of(511)},
+      {"first byte of the second read", z_before_line(512), 1, table_of(512)},
+      {"in the second read", z_before_line(513), 1, table_of(513)},
+      {"far from both ends of a long file", z_before_line(4500), 1, table_of(4500)},
+      {"just before the last line", z_before_line(Line_Count - 1), 1, table_of(Line_Count - 1)},
+  };
+  for (const Case& c : cases) {
+    Scratch dir;
+    Write(dir / "nums.txt", c.input);
+    const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.err, c.status == 0 ? "" : stray) << c.what;
+    EXPECT_EQ(Read(dir / "sq.txt"), c.table) << c.what;
+  }
+}
+
 // The host's name rules, asked of the layer itself.
 TEST(NameRules, TrailingSeparatorsDrivesAndLength) {
   Scratch dir;

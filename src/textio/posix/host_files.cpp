@@ -161,6 +161,9 @@ void Close_Descriptor(int descriptor) noexcept { close(descriptor); }
 
 int Descriptor_Of(std::FILE* stream) noexcept { return fileno(stream); }
 
+// No text mode here: a file ends where its bytes do.
+bool Ended_At_Stray_End_Mark(std::FILE*) noexcept { return false; }
+
 std::size_t Usable_Size(void* block) noexcept { return malloc_usable_size(block); }
 
 void Write_Standard_Error(const char* data, std::size_t length) noexcept {

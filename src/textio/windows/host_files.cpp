@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -155,6 +156,40 @@ std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept {
 void Close_Descriptor(int descriptor) noexcept { _close(descriptor); }
 
 int Descriptor_Of(std::FILE* stream) noexcept { return _fileno(stream); }
+
+// The C library's text mode reads a disk file a block at a time and takes
+// the first Ctrl-Z in a block as the end, leaving the file's position
+// after that block. So a Ctrl-Z that ended the file early lies in the
+// block before the position; and any Ctrl-Z before the last byte means
+// the first one, where reading stopped, is before it too. The bytes the
+// stream took are looked at again without moving the position: a stretch
+// as long as any block the library reads, up to (not including) the last
+// byte.
+bool Ended_At_Stray_End_Mark(std::FILE* stream) noexcept {
+  constexpr std::int64_t Longest_Block = std::int64_t{64} << 10;
+  const HANDLE handle = Handle_Of(_fileno(stream));
+  LARGE_INTEGER size{};
+  LARGE_INTEGER position{};
+  if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return false;
+  }
+  const std::int64_t last_byte = size.QuadPart - 1;
+  std::int64_t at = std::max<std::int64_t>(0, std::min(position.QuadPart, size.QuadPart) - Longest_Block);
+  bool found = false;
+  char block[4096];
+  while (!found && at < last_byte) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(at);
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+    const auto wanted = static_cast<DWORD>(std::min<std::int64_t>(sizeof block, last_byte - at));
+    DWORD got = 0;
+    if (!ReadFile(handle, block, wanted, &got, &place) || got == 0) break;
+    found = std::memchr(block, Stray_End_Mark, got) != nullptr;
+    at += got;
+  }
+  SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return found;
+}
 
 std::size_t Usable_Size(void* block) noexcept { return _msize(block); }
 
