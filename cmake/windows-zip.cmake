@@ -1,16 +1,32 @@
-# What the Windows download holds: squares.exe, the README, the licence,
-# the change log and the manual page rendered as text with CR LF line ends,
-# in squares-VERSION-win64.zip: `cmake --workflow --preset windows-zip`.
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/squares.txt
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_BINARY_DIR}/squares.1 -DOUTPUT=${PROJECT_BINARY_DIR}/squares.txt -P
-          ${PROJECT_SOURCE_DIR}/cmake/render-manual.cmake
-  DEPENDS ${PROJECT_BINARY_DIR}/squares.1 ${PROJECT_SOURCE_DIR}/cmake/render-manual.cmake
-  VERBATIM)
-add_custom_target(documents ALL DEPENDS ${PROJECT_BINARY_DIR}/squares.txt)
-install(FILES ${PROJECT_BINARY_DIR}/squares.txt ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-        DESTINATION .)
+# What the Windows download holds: squares.exe and its documents as plain
+# ASCII text with CR LF line ends (the manual page rendered for Windows,
+# a README for the download, the licence, the change log), in
+# squares-VERSION-win64.zip: `cmake --workflow --preset windows-zip`.
+configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in ${PROJECT_BINARY_DIR}/windows-readme.txt @ONLY)
+set(sources squares.1 windows-readme.txt LICENSE CHANGELOG.md)
+set(documents squares.txt README.txt LICENSE.txt CHANGELOG.txt)
+set(made)
+foreach(source document IN ZIP_LISTS sources documents)
+  if(source STREQUAL "squares.1")
+    set(from -DPAGE=${PROJECT_BINARY_DIR}/${source})
+    set(depends ${PROJECT_BINARY_DIR}/${source})
+  elseif(EXISTS ${PROJECT_SOURCE_DIR}/${source})
+    set(from -DINPUT=${PROJECT_SOURCE_DIR}/${source})
+    set(depends ${PROJECT_SOURCE_DIR}/${source})
+  else()
+    set(from -DINPUT=${PROJECT_BINARY_DIR}/${source})
+    set(depends ${PROJECT_BINARY_DIR}/${source})
+  endif()
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/download/${document}
+    COMMAND ${CMAKE_COMMAND} ${from} -DOUTPUT=${PROJECT_BINARY_DIR}/download/${document} -P
+            ${PROJECT_SOURCE_DIR}/cmake/windows-text.cmake
+    DEPENDS ${depends} ${PROJECT_SOURCE_DIR}/cmake/windows-text.cmake
+    VERBATIM)
+  list(APPEND made ${PROJECT_BINARY_DIR}/download/${document})
+endforeach()
+add_custom_target(documents ALL DEPENDS ${made})
+install(FILES ${made} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME squares)

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
 # Formatting and static checks: clang-format must leave every source as it
-# is, and clang-tidy must find nothing in the program's sources (using the
-# compile commands of the debug build, which it configures). Works in a
-# git checkout or in a plain copy of the tree; prints findings only.
+# is, and clang-tidy must find nothing in the program's sources: the
+# Linux ones with the compile commands of the debug build, the Windows
+# ones with those of the Windows build (both configured here), read as
+# the cross compiler reads them. Works in a git checkout or in a plain
+# copy of the tree; prints findings only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.hpp' | sort)
-# The Windows implementations are checked by their own compiler in the
-# Windows build; this compile database is the Linux one.
-mapfile -t program < <(find src -name '*.cpp' -not -path '*/windows/*' | sort)
+mapfile -t linux_program < <(find src -name '*.cpp' -not -path '*/windows/*' | sort)
+mapfile -t windows_program < <(find src -name '*.cpp' -not -path '*/posix/*' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 cmake --preset debug >/dev/null
+cmake --preset windows >/dev/null
+# clang reads the Windows sources for the cross compiler's target, with
+# that compiler's C++ library (its C headers clang finds itself); an
+# optimisation flag of the build that clang lacks is no finding.
+windows_args=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-Wno-ignored-optimization-argument
+  --extra-arg=-nostdinc++)
+mapfile -t cxx_dirs < <(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
+  sed -n 's|^ \(/.*/c++.*\)$|\1|p')
+for dir in "${cxx_dirs[@]}"; do windows_args+=("--extra-arg=-isystem$dir"); done
 # clang-tidy tells on standard error how many warnings it counted in
 # headers it was told to leave alone; only its findings matter here.
+quiet() { grep -v -E '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$' >&2; }
 status=0
-clang-tidy -p build/debug --quiet "${program[@]}" 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2) || status=$?
+clang-tidy -p build/debug --quiet "${linux_program[@]}" 2> >(quiet) || status=$?
+clang-tidy -p build/windows --quiet "${windows_args[@]}" "${windows_program[@]}" 2> >(quiet) || status=$?
 [ "$status" -eq 0 ] && echo "lint: clean"
 exit "$status"

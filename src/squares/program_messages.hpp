@@ -28,9 +28,12 @@ using textio::Failure_Message;
   ENTRY(Array_Bounds_Exceeded, CONSTRAINT_ERROR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED")    \
   ENTRY(Stack_Overflow_Exception, STORAGE_ERROR, "EXCEPTION_STACK_OVERFLOW")
 
-#define SQUARES_MESSAGE_CONSTANT(name, kind, text) inline constexpr Failure_Message name{Error_Kind::kind, text};
-SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_CONSTANT)
-#undef SQUARES_MESSAGE_CONSTANT
+// Defined once, in program_messages.cpp: a fault's message is told by its
+// address, and one plain definition keeps that address the same in every
+// file without the linker having to merge copies.
+#define SQUARES_MESSAGE_DECLARATION(name, kind, text) extern const Failure_Message name;
+SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_DECLARATION)
+#undef SQUARES_MESSAGE_DECLARATION
 
 #define SQUARES_MESSAGE_ADDRESS(name, kind, text) &(name),
 inline constexpr const Failure_Message* Every_Fault_Message[] = {SQUARES_FAULT_MESSAGES(SQUARES_MESSAGE_ADDRESS)};

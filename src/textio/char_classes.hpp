@@ -13,7 +13,7 @@ inline bool Is_Blank(int c) noexcept { return c == ' ' || c == '\t'; }
 inline bool Is_Digit(int c) noexcept { return c >= '0' && c <= '9'; }
 
 // The value of every byte as an extended digit, -1 for a byte that is none.
-inline constexpr auto Extended_Digit_Values = [] {
+constexpr auto Extended_Digit_Values = [] {
   std::array<std::int8_t, 256> values{};
   values.fill(-1);
   for (int k = 0; k < 10; ++k) values['0' + k] = static_cast<std::int8_t>(k);

@@ -38,7 +38,9 @@ volatile LONG handling_fault = 0;
 bool Looks_Like_Stack(ULONG_PTR address) noexcept {
   if (address % 4 != 0) return false;
   MEMORY_BASIC_INFORMATION region{};
-  if (VirtualQuery(reinterpret_cast<void*>(address + 4096), &region, sizeof region) == 0) return false;
+  // The host reports the faulting address as an integer.
+  const auto above = reinterpret_cast<const void*>(address + 4096);  // NOLINT(performance-no-int-to-ptr)
+  if (VirtualQuery(above, &region, sizeof region) == 0) return false;
   const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
                          PAGE_EXECUTE_WRITECOPY;
   return region.State == MEM_COMMIT && (region.Protect & readable) != 0 && (region.Protect & PAGE_GUARD) == 0;

@@ -7,8 +7,9 @@
 // writer and other runs' readers apart and leaves other readers alone.
 // The file's own bytes are only tried, so that a byte-range lock another
 // program holds on them refuses the file before anything is emptied. The
-// temporary file is made by GetTempFileName and reopened to be deleted on
-// close, which the host does however the process ends.
+// temporary file is made by GetTempFileName (in c:\temp, else in the
+// user's temporary folder) and reopened to be deleted on close, which the
+// host does however the process ends.
 #include "textio/host_files.hpp"
 
 #include <fcntl.h>
@@ -27,7 +28,10 @@ namespace {
 constexpr DWORD Lock_Offset_High = 0x7FFF'FFFFu;
 constexpr DWORD Lock_Offset_Low = 0xFFFF'FFF0u;
 
-HANDLE Handle_Of(int descriptor) noexcept { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
+// The C library hands the host's handle out as an integer.
+HANDLE Handle_Of(int descriptor) noexcept {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));  // NOLINT(performance-no-int-to-ptr)
+}
 
 }  // namespace
 
@@ -113,9 +117,24 @@ bool Empty_File(int descriptor) noexcept { return _chsize_s(descriptor, 0) == 0;
 
 std::size_t Temp_Name_Capacity() noexcept { return MAX_PATH + 1; }
 
+namespace {
+
+// The name from the temporary-name service, asked for c:\temp first; a
+// stock machine has no such folder, and then the user's temporary folder
+// (the host's temporary-path service: %TMP%, %TEMP%, ...) is asked.
+bool Temp_File_Name(char* made) noexcept {
+  constexpr const char* Prefix = "vesk-";
+  if (GetTempFileNameA("c:\\temp", Prefix, 0, made) != 0) return true;
+  char folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  return length != 0 && length < sizeof folder && GetTempFileNameA(folder, Prefix, 0, made) != 0;
+}
+
+}  // namespace
+
 int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
   char made[MAX_PATH + 1];
-  if (GetTempFileNameA("c:\\temp", "vesk-", 0, made) == 0) return -1;
+  if (!Temp_File_Name(made)) return -1;
   // A name the service makes relative to the current drive's root is made
   // relative to the current directory.
   std::size_t out = 0;
@@ -148,7 +167,7 @@ std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept {
   char text_mode[4] = {};
   std::size_t length = std::strlen(mode_string);
   if (length > 2) return nullptr;
-  std::memcpy(text_mode, mode_string, length);
+  for (std::size_t k = 0; k < length; ++k) text_mode[k] = mode_string[k];
   text_mode[length] = 't';
   return _fdopen(descriptor, text_mode);
 }

@@ -1,0 +1,15 @@
+# Writes a plain-text document for the Windows download with CR LF line
+# ends, so that the console and every editor show it as written:
+#   cmake -DINPUT=README.txt -DOUTPUT=README-crlf.txt -P windows-text.cmake
+# The manual page is rendered first: -DPAGE=squares.1 instead of -DINPUT.
+if(PAGE)
+  # ASCII, not UTF-8: a default console shows other bytes as other letters.
+  execute_process(COMMAND groff -mandoc -Tascii -P-cbou ${PAGE} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "groff could not render ${PAGE}")
+  endif()
+else()
+  file(READ ${INPUT} text)
+endif()
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${OUTPUT} "${text}")
