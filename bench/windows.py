@@ -25,7 +25,7 @@ def build(root):
                    stdout=subprocess.DEVNULL)
     portable = os.path.join(root, "build", "windows-portable")
     subprocess.run(["cmake", "--preset", "windows", "-B", portable, "-DSQUARES_PORTABLE_STDIO=ON",
-                    "-DSQUARES_BUILD_TESTS=OFF", "-Wno-dev"], cwd=root, check=True, stdout=subprocess.DEVNULL)
+                    "-DBUILD_TESTING=OFF"], cwd=root, check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", portable, "--target", "squares"], check=True, stdout=subprocess.DEVNULL)
     return os.path.join(root, "build", "windows", "squares.exe"), os.path.join(portable, "squares.exe")
 

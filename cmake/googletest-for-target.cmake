@@ -5,7 +5,10 @@
 # where find_package then finds them as the native builds find theirs.
 set(googletest_prefix ${CMAKE_BINARY_DIR}/googletest-for-target)
 if(NOT EXISTS ${googletest_prefix}/lib/cmake/GTest/GTestConfig.cmake)
-  find_file(GOOGLETEST_SOURCES NAMES googletest PATHS /usr/src NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_file(GOOGLETEST_SOURCES NAMES googletest PATHS /usr/src NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT GOOGLETEST_SOURCES)
+    return()  # find_package then says that the tests are not configured
+  endif()
   set(googletest_build ${CMAKE_BINARY_DIR}/googletest-for-target-build)
   message(STATUS "Building GoogleTest for the target from ${GOOGLETEST_SOURCES}")
   execute_process(

@@ -58,6 +58,9 @@ if command -v lintian >/dev/null; then
   # go with every change to it and say nothing about the package.
   lintian --fail-on error,warning,info -I --suppress-tags spelling-error-in-binary "$deb" \
     2> >(grep -v 'running with root privileges' >&2)
+elif [ "${CI:-}" = true ]; then
+  echo "lintian is not installed: CI must lint the package"
+  exit 1
 else
   echo "lintian is not installed here: the package was not linted"
 fi
