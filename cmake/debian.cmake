@@ -24,7 +24,17 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
 install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
+include(${PROJECT_SOURCE_DIR}/cmake/source-date.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package-time.cmake.in ${PROJECT_BINARY_DIR}/package-time.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-time.cmake)
 set(CPACK_GENERATOR DEB)
+# Debian's name for the target's architecture; a native build asks dpkg.
+if(CMAKE_CROSSCOMPILING)
+  set(debian_architectures aarch64 arm64 s390x s390x x86_64 amd64)
+  list(FIND debian_architectures ${CMAKE_SYSTEM_PROCESSOR} at)
+  math(EXPR at "${at} + 1")
+  list(GET debian_architectures ${at} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+endif()
 set(CPACK_PACKAGE_NAME squares)
 set(CPACK_PACKAGE_VENDOR "The squares developers")
 set(CPACK_PACKAGE_CONTACT "${SQUARES_MAINTAINER}")

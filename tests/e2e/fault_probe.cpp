@@ -15,6 +15,8 @@
 #ifdef _WIN32
 #include <malloc.h>
 #include <windows.h>
+#else
+#include <sys/mman.h>
 #endif
 
 #include "squares/run.hpp"
@@ -25,19 +27,37 @@ namespace {
 
 std::string_view mode;
 
-// The faults are raised with machine instructions, so that nothing in the
-// C++ source has undefined behaviour: the fault itself is the test.
+// The faults are real, and nothing in the C++ source has undefined
+// behaviour: the fault itself is the test. An invalid access reads a page
+// the host was asked to make untouchable.
 void Invalid_Access() {
-  long long value = 0;  // 64 bits on every host, as the instruction needs
-  asm volatile("movq 8, %0" : "=r"(value) : : "memory");
+#ifdef _WIN32
+  void* page = VirtualAlloc(nullptr, 1, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+#else
+  void* page = mmap(nullptr, 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+#endif
+  const char value = *static_cast<volatile char*>(page);
   (void)value;
 }
 
+// An integer division by zero needs the machine's own instruction: the
+// language leaves it undefined. aarch64's gives 0 and does not trap.
 void Divide_By_Zero() {
+#if defined(__x86_64__)
   int eax = 1;
   int edx = 0;
   int divisor = 0;
   asm volatile("idivl %2" : "+a"(eax), "+d"(edx) : "r"(divisor) : "cc");
+#elif defined(__s390x__)
+  // r1 (the odd half of the pair r0:r1) divided by r2.
+  asm volatile("lghi %%r1,1\n\tlghi %%r2,0\n\tdsgr %%r0,%%r2" : : : "r0", "r1", "r2", "cc");
+#elif defined(__aarch64__)
+  int quotient = 0;
+  asm volatile("sdiv %w0, %w1, %w2" : "=r"(quotient) : "r"(1), "r"(0));
+  (void)quotient;
+#else
+#error "no division instruction known for this architecture"
+#endif
 }
 
 // Windows: the C library's heap lock, which the clean-up's first release

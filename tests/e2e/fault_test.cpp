@@ -26,6 +26,20 @@ struct Fault_Case {
 
 void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.mode; }
 
+// An integer division by zero traps on x86-64 and s390x; aarch64's
+// division gives 0, and the run completes.
+#if defined(__aarch64__)
+constexpr bool Division_Traps = false;
+#else
+constexpr bool Division_Traps = true;
+#endif
+
+Fault_Case Divide_Case(std::vector<int> blocked) {
+  if (!Division_Traps) return {"divide", false, "", "", 0, "x\n", "partial\n", std::move(blocked)};
+  return {"divide", true,  "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO",
+          1,        "x\n", "partial\n",        std::move(blocked)};
+}
+
 class Fault : public ::testing::TestWithParam<Fault_Case> {};
 
 TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
@@ -47,30 +61,28 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Real, Fault,
-    ::testing::Values(
-        Fault_Case{"none", false, "", "", 0, "x\n", "partial\n"},
-        Fault_Case{"access", true, "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION", 1, "x\n", "partial\n"},
-        Fault_Case{"recursion", true, "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1, "x\n",
-                   "partial\n"},
-        // A parent that left the fault signals blocked does not
-        // make the fault a silent death.
-        Fault_Case{"recursion",
-                   true,
-                   "STORAGE_ERROR",
-                   "stack overflow (or erroneous memory access)",
-                   1,
-                   "x\n",
-                   "partial\n",
-                   {SIGSEGV, SIGBUS}},
-        Fault_Case{"divide", true, "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n", "partial\n", {SIGFPE}},
-        Fault_Case{"divide", true, "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO", 1, "x\n", "partial\n"},
-        // A fault inside the clean-up ends the process there: no report, no
-        // further closing, exit status 1.
-        Fault_Case{"nested", true, "", "", 1, "x", ""},
-        // A run that completes but whose final clean-up cannot close a file:
-        // the clean-up stops there (nothing after it is closed or ended by
-        // the program) and the run fails with the close's failure.
-        Fault_Case{"cleanup_fails", false, "PROGRAM_ERROR", "s-fileio:272", 1, "x", "partial"}),
+    ::testing::Values(Fault_Case{"none", false, "", "", 0, "x\n", "partial\n"},
+                      Fault_Case{"access", true, "PROGRAM_ERROR", "EXCEPTION_ACCESS_VIOLATION", 1, "x\n", "partial\n"},
+                      Fault_Case{"recursion", true, "STORAGE_ERROR", "stack overflow (or erroneous memory access)", 1,
+                                 "x\n", "partial\n"},
+                      // A parent that left the fault signals blocked does not
+                      // make the fault a silent death.
+                      Fault_Case{"recursion",
+                                 true,
+                                 "STORAGE_ERROR",
+                                 "stack overflow (or erroneous memory access)",
+                                 1,
+                                 "x\n",
+                                 "partial\n",
+                                 {SIGSEGV, SIGBUS}},
+                      Divide_Case({SIGFPE}), Divide_Case({}),
+                      // A fault inside the clean-up ends the process there: no report, no
+                      // further closing, exit status 1.
+                      Fault_Case{"nested", true, "", "", 1, "x", ""},
+                      // A run that completes but whose final clean-up cannot close a file:
+                      // the clean-up stops there (nothing after it is closed or ended by
+                      // the program) and the run fails with the close's failure.
+                      Fault_Case{"cleanup_fails", false, "PROGRAM_ERROR", "s-fileio:272", 1, "x", "partial"}),
     [](const auto& param_info) {
       return std::string(param_info.param.mode) + (param_info.param.blocked_signals.empty() ? "" : "_blocked");
     });

@@ -285,8 +285,18 @@ std::vector<Hostile_Case> Cases() {
 
 class Hostile : public ::testing::TestWithParam<Hostile_Case> {};
 
+// The signals whose default action dumps core: under emulation the
+// emulator writes its own message on standard error before it dies.
+bool Dumps_Core(int signal) {
+  for (const int dumping : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGXFSZ}) {
+    if (signal == dumping) return true;
+  }
+  return false;
+}
+
 TEST_P(Hostile, EndsAsItMustWithEveryFileExact) {
   const Hostile_Case& c = GetParam();
+  if (c.exit_status == -1 && Dumps_Core(c.signal)) SKIP_UNDER_EMULATION("a death by signal with no message");
   Scratch_Dir dir;
   Scratch_Dir temp;
   Run_Options options;
@@ -360,6 +370,7 @@ TEST(HostileSecondRun, IsRefusedAndTheFirstRunsTableArrivesWhole) {
 // steps of a page to the last at which the process still starts, every run
 // completes exactly or ends with the storage report. Never an abort.
 TEST(HostileMemoryLimits, EveryLimitFromStartUpToCompletion) {
+  SKIP_UNDER_EMULATION("address-space limits for the program alone");
 #ifdef SQUARES_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
 #endif

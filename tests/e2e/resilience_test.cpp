@@ -50,6 +50,7 @@ TEST(MemoryBudget, EverySizeUpToTheFirstThatCompletes) {
 }
 
 TEST(FailingWrites, EveryWriteOfARunFailsInTurn) {
+  SKIP_UNDER_EMULATION("ptrace");
   constexpr int count = 600;  // several buffers of rows
   const std::string input = Numbers(count);
   const std::string table = Table_For(count);

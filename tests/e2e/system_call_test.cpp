@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "architecture_calls.hpp"
 #include "e2e_helpers.hpp"
 #include "manual_page_reports.hpp"
 #include "traced_run.hpp"
@@ -34,17 +35,12 @@ const std::string Table = Heading +
                           "     4          16\n"
                           "     5          25\n";
 
+const test_support::Older_Calls Older = test_support::Older_System_Calls();
+
 bool Is_Status_Query_By_Name(const System_Call& call) {
-  switch (call.number) {
-    case SYS_stat:
-    case SYS_lstat:
-      return true;
-    case SYS_newfstatat:
-    case SYS_statx:
-      return !call.String_Argument(1).empty();
-    default:
-      return false;
-  }
+  if (call.number == Older.stat || call.number == Older.lstat) return true;
+  if (call.number == SYS_newfstatat || call.number == SYS_statx) return !call.String_Argument(1).empty();
+  return false;
 }
 
 Run_Options Options_In(const Scratch_Dir& dir, const Scratch_Dir& temp, const std::string& typed) {
@@ -60,6 +56,7 @@ Run_Options Options_In(const Scratch_Dir& dir, const Scratch_Dir& temp, const st
 // (the input, or standard input's file) is refused even when every status
 // query on a name fails: the identity is taken from the open descriptor.
 TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
+  SKIP_UNDER_EMULATION("ptrace");
   struct Case {
     const char* what;
     std::string linked_to;
@@ -86,13 +83,14 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
 // program opens it: what is opened is checked, not what the name named a
 // moment before, so the input is refused and left whole.
 TEST(NameSwappedBeforeTheOpen, LeavesTheInputWhole) {
+  SKIP_UNDER_EMULATION("ptrace");
   Scratch_Dir dir;
   Scratch_Dir temp;
   Write_File(dir / "nums.txt", Input);
   bool swapped = false;
   const auto traced = test_support::Run_Traced(
       test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"), [&](const System_Call& call) {
-        if (!swapped && (call.number == SYS_openat || call.number == SYS_open) &&
+        if (!swapped && (call.number == SYS_openat || call.number == Older.open) &&
             call.String_Argument(call.number == SYS_openat ? 1 : 0) == "out.txt") {
           swapped = true;
           EXPECT_EQ(link((dir / "nums.txt").c_str(), (dir / "t").c_str()), 0);
@@ -121,15 +119,15 @@ std::vector<Call_Family> Families() {
   return {
       {"read", {SYS_read, SYS_readv, SYS_pread64}, {EIO, EINTR, EAGAIN}, true},
       {"write", {SYS_write, SYS_writev, SYS_pwrite64}, {EIO, ENOSPC, EINTR, EAGAIN}, true},
-      {"open", {SYS_openat, SYS_open}, {EACCES, ENOMEM, EIO, EINTR}, true},
+      {"open", {SYS_openat, Older.open}, {EACCES, ENOMEM, EIO, EINTR}, true},
       {"close", {SYS_close}, {EIO, EINTR, EBADF}, true},
-      {"status", {SYS_newfstatat, SYS_fstat, SYS_stat, SYS_lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
+      {"status", {SYS_newfstatat, SYS_fstat, Older.stat, Older.lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
       {"lseek", {SYS_lseek}, {EIO}, false},
       {"fcntl", {SYS_fcntl}, {EBADF, EINTR, EAGAIN, ENOLCK}, true},
       {"flock", {SYS_flock}, {EAGAIN, EINTR, ENOLCK}, true},
       {"ftruncate", {SYS_ftruncate}, {EIO, EINTR}, true},
-      {"unlink", {SYS_unlink, SYS_unlinkat}, {EIO, EACCES}, true},
-      {"names", {SYS_readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
+      {"unlink", {Older.unlink, SYS_unlinkat}, {EIO, EACCES}, true},
+      {"names", {Older.readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
       {"ioctl", {SYS_ioctl}, {EIO}, false},
       {"mmap", {SYS_mmap}, {ENOMEM}, false},
   };
@@ -180,6 +178,7 @@ std::set<std::string> Documented_Reports() {
 class Sweep : public ::testing::TestWithParam<Call_Family> {};
 
 TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
+  SKIP_UNDER_EMULATION("ptrace");
   const Call_Family& family = GetParam();
 #ifdef SQUARES_SANITIZED
   if (family.name == std::string("mmap")) {

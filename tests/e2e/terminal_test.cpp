@@ -38,12 +38,12 @@ TEST(Terminal, PromptsAppearBeforeTypingAndALineEndIsEnough) {
   Scratch_Dir dir;
   Write_File(dir / "nums.txt", "3 4\n5\n");
   int terminal = -1;
+  const std::vector<std::string> command = test_support::Command_Line(test_support::Squares_Binary(), {});
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    const std::string binary = test_support::Squares_Binary();
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    test_support::Exec(command);
     _exit(127);
   }
 

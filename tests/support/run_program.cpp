@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,39 @@ namespace test_support {
 std::string Squares_Binary() {
   if (const char* path = std::getenv("SQUARES_BINARY")) return path;
   return SQUARES_BINARY_PATH;
+}
+
+namespace {
+
+// The build's emulator command, its words separated by '|'.
+std::vector<std::string> Emulator() {
+  std::vector<std::string> words;
+  const std::string command = SQUARES_EMULATOR;
+  for (std::size_t start = 0; start < command.size();) {
+    const std::size_t end = std::min(command.find('|', start), command.size());
+    words.push_back(command.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+bool Under_Emulation() { return !Emulator().empty(); }
+
+std::vector<std::string> Command_Line(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = Emulator();
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+void Exec(const std::vector<std::string>& words) noexcept {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
 }
 
 void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noexcept {
@@ -74,15 +108,12 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   if (options.stdout_pipe) streams.to_close.push_back(out_pipe[0]);
   if (options.stderr_pipe) streams.to_close.push_back(err_pipe[0]);
 
+  const std::vector<std::string> command = Command_Line(program, arguments);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     Set_Up_Child(options, streams);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    Exec(command);
     _exit(127);
   }
   if (!in_is_pipe) close(streams.in);

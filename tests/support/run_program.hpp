@@ -53,6 +53,19 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
 // The squares binary under test.
 std::string Squares_Binary();
 
+// Whether the programs under test run under an emulator (qemu-user, for a
+// build for another architecture): what the emulator does not provide
+// (ptrace, address-space limits, signal deaths without its own message)
+// cannot be tested there.
+bool Under_Emulation();
+
+// The words to exec for `program` with `arguments`: the emulator's first,
+// when there is one.
+std::vector<std::string> Command_Line(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs the words of a command line with execvp; returns only if it failed.
+void Exec(const std::vector<std::string>& words) noexcept;
+
 // The descriptors a child's standard streams come from, and those it must
 // close (the other ends of its pipes).
 struct Child_Streams {
@@ -68,3 +81,9 @@ struct Child_Streams {
 void Set_Up_Child(const Run_Options& options, const Child_Streams& streams) noexcept;
 
 }  // namespace test_support
+
+// Skips the calling test under emulation, saying what it needs that
+// qemu-user does not give the programs it runs; the test runs natively on
+// every architecture.
+#define SKIP_UNDER_EMULATION(needs) \
+  if (test_support::Under_Emulation()) GTEST_SKIP() << "needs " needs ", which qemu-user does not provide"

@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/uio.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "architecture_calls.hpp"
 #include "scratch_dir.hpp"
 
 namespace test_support {
@@ -60,8 +60,13 @@ bool Wait_Until(pid_t child, int& status, std::time_t deadline) {
   }
 }
 
-System_Call Call_At_Entry(pid_t child, const user_regs_struct& regs) {
-  return {child, static_cast<long>(regs.orig_rax), {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
+// The call a child stopped at, read the same way on every architecture.
+System_Call Call_At_Entry(pid_t child) {
+  __ptrace_syscall_info info{};
+  ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info);
+  System_Call call{child, static_cast<long>(info.entry.nr), {}};
+  for (std::size_t k = 0; k < call.arguments.size(); ++k) call.arguments[k] = info.entry.args[k];
+  return call;
 }
 
 }  // namespace
@@ -80,6 +85,7 @@ Traced_Result Run_Traced(const std::string& program, const std::vector<std::stri
   sigaddset(&child_signal, SIGCHLD);
   pthread_sigmask(SIG_BLOCK, &child_signal, &saved_mask);
 
+  const std::vector<std::string> command = Command_Line(program, arguments);
   Child_Streams streams{open(in_path.c_str(), O_RDONLY),
                         open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                         open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
@@ -91,12 +97,11 @@ Traced_Result Run_Traced(const std::string& program, const std::vector<std::stri
     Set_Up_Child(options, streams);
     // The leak checker of a sanitized build cannot run under ptrace.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    // Untraceable (under an emulator, say): ending here beats a stop that
+    // no tracer would ever see.
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
     raise(SIGSTOP);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    Exec(command);
     _exit(127);
   }
   for (const int fd : {streams.in, streams.out, streams.err}) close(fd);
@@ -124,20 +129,14 @@ Traced_Result Run_Traced(const std::string& program, const std::vector<std::stri
     if (!WIFSTOPPED(status)) continue;
     const int stop = WSTOPSIG(status);
     if (stop == (SIGTRAP | 0x80)) {
-      user_regs_struct regs{};
-      ptrace(PTRACE_GETREGS, child, nullptr, &regs);
       if (!in_call) {
         in_call = true;
-        failing_with = decide(Call_At_Entry(child, regs));
-        if (failing_with != 0) {
-          regs.orig_rax = static_cast<unsigned long long>(-1);
-          ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-        }
+        failing_with = decide(Call_At_Entry(child));
+        if (failing_with != 0) Skip_System_Call(child);
       } else {
         in_call = false;
         if (failing_with != 0) {
-          regs.rax = static_cast<unsigned long long>(-static_cast<long long>(failing_with));
-          ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+          Set_System_Call_Result(child, -static_cast<long>(failing_with));
           failing_with = 0;
         }
       }

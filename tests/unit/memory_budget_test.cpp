@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "layer_fixture.hpp"
+#include "run_program.hpp"
 #include "textio/failure.hpp"
 #include "textio/memory_budget_internal.hpp"
 
@@ -110,6 +111,7 @@ TEST_F(Budget, ObjectTooLargeComesFirst) {
 }
 
 TEST_F(Budget, HostWithoutMemoryIsHeapExhausted) {
+  SKIP_UNDER_EMULATION("an address-space limit for the program alone");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator does not fail under an address-space limit";
 #else

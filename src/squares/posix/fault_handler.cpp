@@ -20,6 +20,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,13 +37,23 @@ extern "C" void* __libc_stack_end;  // NOLINT(bugprone-reserved-identifier)
 namespace squares {
 namespace {
 
-// Linux leaves a gap of 256 pages below a growing stack; a fault there is
-// the stack running into it. A frame that does not fit may reach further
-// down at once than the gap's last page: 64 KiB more are counted as the
-// stack's too, so such a frame is still reported as a stack overflow.
-constexpr std::uintptr_t Page_Size = 4096;
+// Linux leaves a gap of 256 pages below a growing stack (its default; only
+// a boot option changes it); a fault there is the stack running into it.
+// Pages are 4 KiB on some machines and 16 or 64 KiB on others, so the page
+// size is the one the kernel handed the process at start (no system call),
+// and the gap 1 MiB or 16 MiB accordingly. A frame that does not fit may
+// reach further down at once than the gap's last page: 64 KiB more are
+// counted as the stack's too, so such a frame is still reported as a stack
+// overflow.
+constexpr std::uintptr_t Guard_Gap_Pages = 256;
 constexpr std::uintptr_t Large_Frame_Reach = std::uintptr_t{64} * 1024;
-constexpr std::uintptr_t Guard_Gap = 256 * Page_Size + Large_Frame_Reach;
+
+std::uintptr_t Page_Size() noexcept {
+  const unsigned long size = getauxval(AT_PAGESZ);
+  return size != 0 ? size : 4096;
+}
+
+std::uintptr_t Guard_Gap() noexcept { return Guard_Gap_Pages * Page_Size() + Large_Frame_Reach; }
 // Room for the clean-up and the report, which run on this stack.
 constexpr std::size_t Alternate_Stack_Size = std::size_t{256} * 1024;
 
@@ -62,7 +73,8 @@ Stack_Region Ask_Thread_Library() noexcept {
   std::size_t size = 0;
   if (pthread_attr_getstack(&attributes, &base, &size) == 0) {
     const auto low = reinterpret_cast<std::uintptr_t>(base);
-    region.low = low > Guard_Gap ? low - Guard_Gap : 0;
+    const std::uintptr_t gap = Guard_Gap();
+    region.low = low > gap ? low - gap : 0;
     region.high = low + size;
   }
   pthread_attr_destroy(&attributes);
@@ -77,10 +89,12 @@ Stack_Region Ask_Thread_Library() noexcept {
 Stack_Region Find_Main_Stack() noexcept {
   rlimit limit{};
   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Ask_Thread_Library();
-  const std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + Page_Size - 1) & ~(Page_Size - 1);
+  const std::uintptr_t page = Page_Size();
+  const std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + page - 1) & ~(page - 1);
   const std::uintptr_t size = limit.rlim_cur;
   const std::uintptr_t low = top > size ? top - size : 0;
-  return {low > Guard_Gap ? low - Guard_Gap : 0, top};
+  const std::uintptr_t gap = Guard_Gap();
+  return {low > gap ? low - gap : 0, top};
 }
 
 volatile sig_atomic_t handling_fault = 0;

@@ -1,0 +1,34 @@
+// The little of the tracer that differs between architectures: how a
+// child stopped at a system call's entry is made to run nothing, how the
+// call's result is set at its exit, and which older calls the C library
+// still makes there. Reading a call (its number and arguments) needs no
+// such names: the kernel gives them the same way on every architecture
+// (PTRACE_GET_SYSCALL_INFO).
+#pragma once
+
+#include <sys/types.h>
+
+namespace test_support {
+
+// At the entry stop: the call becomes an invalid one (number -1), which
+// the kernel does not run.
+bool Skip_System_Call(pid_t child);
+
+// At the exit stop: the call returns `result` (minus an errno for a
+// failure).
+bool Set_System_Call_Result(pid_t child, long result);
+
+// The older calls an architecture keeps beside the *at calls that every
+// architecture has, and that the C library still makes there for some of
+// its functions (on x86-64, unlink and realpath's readlink); -1 where the
+// architecture has no such call.
+struct Older_Calls {
+  long open;
+  long stat;
+  long lstat;
+  long unlink;
+  long readlink;
+};
+Older_Calls Older_System_Calls();
+
+}  // namespace test_support
