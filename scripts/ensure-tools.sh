@@ -30,6 +30,11 @@ have_cmd groff || need+=(groff-base)
 # The Windows build: the MinGW-w64 cross compiler and Wine to run it.
 have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 have_cmd wine || need+=(wine wine64)
+# The arm64 and s390x builds: Debian's cross compilers, and qemu-user to run
+# what they build.
+have_cmd aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
+have_cmd s390x-linux-gnu-g++ || need+=(g++-s390x-linux-gnu)
+have_cmd qemu-aarch64 || need+=(qemu-user)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
