@@ -1,5 +1,8 @@
-// Micro-benchmarks of the two pure routines on the per-number path: the
-// literal conversion and the building of a number field.
+// Micro-benchmarks of two pure routines of the layer, each timed alone: the
+// conversion of a gathered literal and the building of a number field.
+// Neither is on the table's per-number path any more (plain decimals are
+// read and rows built in the stream buffers); they are what the ordinary
+// calls run.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -36,6 +36,8 @@ std::string_view Printed_Name(Error_Kind kind) noexcept {
     case Error_Kind::LAYOUT_ERROR:
       return "ORB.IO_EXCEPTIONS.LAYOUT_ERROR";
   }
+  // Not reached: every kind is named above. The compiler cannot know that
+  // a kind always holds one of its values, and asks for a return.
   return "PROGRAM_ERROR";
 }
 

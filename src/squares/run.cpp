@@ -1,5 +1,5 @@
-// The top of the run: the one place, besides integer Get, where a failure
-// is caught, and where the fault handler sends a host fault. Whatever ends
+// The top of the run: the one place where a failure is caught, and where
+// the fault handler sends a host fault. Whatever ends
 // the run, the final clean-up runs first (once), and only then is the
 // report written, so the clean-up's own output comes before it.
 #include "squares/run.hpp"

@@ -1,6 +1,8 @@
 // The classes of bytes the readers tell apart: blanks between numbers,
-// decimal and extended digits. Line and page marks are in text_file.hpp,
-// since a page mark depends on the file.
+// decimal and extended digits, and the marks of the number syntax (sign,
+// underscore, base delimiters, exponent marks), each written here once for
+// the gatherer, the conversion and the plain-decimal reading. Line and
+// page marks are in text_file.hpp, since a page mark depends on the file.
 #pragma once
 
 #include <array>
@@ -8,9 +10,14 @@
 
 namespace textio {
 
-inline bool Is_Blank(int c) noexcept { return c == ' ' || c == '\t'; }
+constexpr bool Is_Blank(int c) noexcept { return c == ' ' || c == '\t'; }
 
-inline bool Is_Digit(int c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool Is_Digit(int c) noexcept { return c >= '0' && c <= '9'; }
+
+constexpr bool Is_Sign(int c) noexcept { return c == '+' || c == '-'; }
+constexpr bool Is_Underscore(int c) noexcept { return c == '_'; }
+constexpr bool Is_Base_Delimiter(int c) noexcept { return c == '#' || c == ':'; }
+constexpr bool Is_Exponent_Mark(int c) noexcept { return c == 'E' || c == 'e'; }
 
 // The value of every byte as an extended digit, -1 for a byte that is none.
 constexpr auto Extended_Digit_Values = [] {

@@ -10,6 +10,9 @@
 
 namespace textio {
 
+// The longest token kept: a longer one is never converted.
+inline constexpr std::size_t Token_Buffer_Length = 255;
+
 // Where the token starting at `next` ends, when the bytes in [next, end)
 // decide it and it fits the token buffer; null otherwise.
 const char* General_Token_End(const char* next, const char* end) noexcept;

@@ -14,7 +14,7 @@
 #include "textio/get_text.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
-#include "textio/one_pass_reading.hpp"
+#include "textio/number_reader.hpp"
 #include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
 #include "textio/separators.hpp"
@@ -23,7 +23,7 @@
 namespace textio {
 namespace {
 
-// ---- Counting ---------------------------------------------------------
+// ---- The separators before a token ------------------------------------
 
 // Takes n bytes from the buffer and puts the counters that counted them
 // back into the record.
@@ -42,7 +42,7 @@ void Load_Skip(File_Handle file) {
   const char* const begin = buffer.Read_Begin();
   const char* const end = buffer.Read_End();
   Counters at = Counters_Of(*file);
-  const char* const next = Pass_Separators(begin, end, file->is_regular_file, at);
+  const char* const next = Pass_Separators(begin, end, Has_Page_Marks(*file), at);
   Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
   if (next != end) {
     Count_Token_Start(file->col);
@@ -129,26 +129,6 @@ inline void Get_Token(File_Handle file, Integer& item) {
 
 }  // namespace
 
-// ---- The general token in the buffer ----------------------------------
-
-// The conversion of a gathered token, and the check that it used all of it.
-[[gnu::noinline]] void Convert_Token(const char* text, std::size_t length, Integer& item) {
-  std::size_t cursor = 1;
-  Integer value = 0;
-  if (!Scan_Integer(text, cursor, length, value)) Raise(messages::Not_A_Number);
-  // Check_End_Of_Field: the conversion must have used the whole token.
-  if (cursor <= length) Raise(messages::Number_Followed_By_More);
-  item = value;
-}
-
-// Where a token that is no plain decimal ends, when the buffer decides it
-// and it fits the token buffer; null otherwise.
-[[gnu::noinline]] const char* General_Token_End(const char* next, const char* end) noexcept {
-  const char* const token_end = Buffered_Token_End(next, end);
-  if (token_end == nullptr || static_cast<std::size_t>(token_end - next) > Token_Buffer_Length) return nullptr;
-  return token_end;
-}
-
 // ---- The entries --------------------------------------------------------
 
 void Get(File_Handle file, Integer& item) {
@@ -156,35 +136,15 @@ void Get(File_Handle file, Integer& item) {
   Get_Token(file, item);
 }
 
-namespace {
-
-// The ordinary calls, out of line so that the fast case keeps its
-// registers to itself.
-[[gnu::noinline]] bool Get_Unless_End_Of_File_Slowly(File_Handle file, Integer& item) {
+[[gnu::noinline]] bool Get_Unless_End_Of_File_Step_By_Step(File_Handle file, Integer& item) {
   if (End_Of_File(file)) return false;
   Get(file, item);
   return true;
 }
 
-}  // namespace
-
 bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
-  // The one-pass reading, when the buffer decides it: the answer, the
-  // separators, the token and the counting of all of them are taken at
-  // once, and a token that is no plain decimal converted where it lies. In
-  // every other case nothing has been taken, and the ordinary calls follow.
-  if (file != nullptr && file->mode == File_Mode::In_File && !file->before_lm) {
-    Stream_Buffer buffer(file->stream);
-    const char* const begin = buffer.Read_Begin();
-    Counters at{};
-    Token_In_Buffer token{};
-    if (Read_In_One_Pass(begin, buffer.Read_End(), file->is_regular_file, file, at, item, token)) {
-      Take_Counted(buffer, static_cast<std::size_t>(token.end - begin), at, *file);
-      if (!token.converted) Convert_Token(token.start, static_cast<std::size_t>(token.end - token.start), item);
-      return true;
-    }
-  }
-  return Get_Unless_End_Of_File_Slowly(file, item);
+  Number_Reader reader(file);
+  return reader.Get_Unless_End_Of_File(item);
 }
 
 }  // namespace textio

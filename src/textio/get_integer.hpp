@@ -4,19 +4,20 @@
 // fields is not offered.
 #pragma once
 
-#include <cstddef>
-
 #include "textio/text_file.hpp"
 
 namespace textio {
 
-inline constexpr std::size_t Token_Buffer_Length = 255;
-
 void Get(File_Handle file, Integer& item);
 
 // End_Of_File (file), and when it is false, Get (file, item): true when a
-// number was read. Exactly the two calls, with one look at the buffer
+// number was read. Exactly the two calls, read by a number reader made
+// for this one number (number_reader.hpp), which looks once at the buffer
 // where it holds what decides them.
 bool Get_Unless_End_Of_File(File_Handle file, Integer& item);
+
+// The same as the two calls themselves, step by step: the reader's way
+// when the buffer does not decide.
+bool Get_Unless_End_Of_File_Step_By_Step(File_Handle file, Integer& item);
 
 }  // namespace textio

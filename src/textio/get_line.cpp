@@ -33,9 +33,9 @@ void Get_Line(File_Handle file, std::span<char> item, std::size_t& last) {
   if (file->before_lm_pm) {
     file->before_lm_pm = false;
     Count_Page_Mark(*file);
-  } else if (file->is_regular_file) {
+  } else if (Has_Page_Marks(*file)) {
     const int c = Getc(file, Text_Read_Messages);
-    if (c == Page_Mark) {
+    if (Is_Page_Mark(c, *file)) {
       Count_Page_Mark(*file);
     } else {
       Ungetc(c, file, Text_Read_Messages);

@@ -19,10 +19,6 @@ namespace textio {
 
 inline constexpr int End_Of_Bytes = -1;
 
-inline bool Is_Sign(int c) noexcept { return c == '+' || c == '-'; }
-inline bool Is_Base_Delimiter(int c) noexcept { return c == '#' || c == ':'; }
-inline bool Is_Exponent_Mark(int c) noexcept { return c == 'E' || c == 'e'; }
-
 // Takes the next byte when `fits` says it belongs; returns whether it did.
 template <class Source, class Predicate>
 inline bool Take_If(Source& source, Predicate fits) {
@@ -43,7 +39,7 @@ inline bool Take_Digit_Run(Source& source, Predicate is_digit) {
     if (c == End_Of_Bytes) return true;
     if (is_digit(c)) {
       source.Take(c);
-    } else if (c == '_') {
+    } else if (Is_Underscore(c)) {
       source.Take(c);
       if (!Take_If(source, is_digit)) return true;
     } else {

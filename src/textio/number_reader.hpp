@@ -23,13 +23,14 @@ class Number_Reader {
   explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Take_State(); }
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
-  // a number was read. The cases decided here are Get_Unless_End_Of_File's
-  // own one-pass cases, with the same two-byte rule, separators and token
-  // readings. While a reader lives, nothing else may read its file.
+  // a number was read. The one fast path of reading numbers: the cases the
+  // one-pass reading decides in the buffer are taken here, every other
+  // case by the two calls step by step. While a reader lives, nothing else
+  // may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
     Counters at{};
     Token_In_Buffer token{};
-    if (Read_In_One_Pass(next_, end_, regular_, record_, at, item, token)) {
+    if (Read_In_One_Pass(next_, end_, page_marks_, record_, at, item, token)) {
       // Taken and stored first, so a failed conversion leaves the record
       // where the one-step call would.
       next_ = token.end;
@@ -54,7 +55,7 @@ class Number_Reader {
 
  private:
   [[gnu::noinline]] static bool Get_Ordinarily(File_Handle file, Integer& item) {
-    return textio::Get_Unless_End_Of_File(file, item);
+    return Get_Unless_End_Of_File_Step_By_Step(file, item);
   }
 
   // A file that cannot be read this way (not open for reading, a line
@@ -67,7 +68,7 @@ class Number_Reader {
     buffer_ = Stream_Buffer(record_->stream);
     next_ = buffer_.Read_Begin();
     end_ = buffer_.Read_End();
-    regular_ = record_->is_regular_file;
+    page_marks_ = Has_Page_Marks(*record_);
   }
 
   File_Handle& file_;
@@ -75,7 +76,7 @@ class Number_Reader {
   Stream_Buffer buffer_{nullptr};
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  bool regular_ = false;
+  bool page_marks_ = false;
 };
 
 }  // namespace textio

@@ -31,12 +31,12 @@ struct Token_In_Buffer {
 // they do not; `at` and `token` are then of no use. The record is looked at
 // only once two bytes are there, which a caller that has no file to read
 // never shows.
-[[gnu::always_inline]] inline bool Read_In_One_Pass(const char* next, const char* end, bool regular,
+[[gnu::always_inline]] inline bool Read_In_One_Pass(const char* next, const char* end, bool page_marks,
                                                     const Text_File* file, Counters& at, Integer& item,
                                                     Token_In_Buffer& token) noexcept {
-  if (!Two_Bytes_Say_Not_At_End(next, end, regular)) return false;
+  if (!Two_Bytes_Say_Not_At_End(next, end, page_marks)) return false;
   at = Counters_Of(*file);
-  token.start = Pass_Separators_Before_Token(next, end, regular, at);
+  token.start = Pass_Separators_Before_Token(next, end, page_marks, at);
   if (const char* const after = Parse_Plain_Decimal(token.start, end, item)) {
     // A plain decimal is never empty, so the column it ends at, held, is
     // what Column_After_Token gives.

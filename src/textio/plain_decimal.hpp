@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/char_classes.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
@@ -49,8 +50,10 @@ enum class After_Digits : std::uint8_t { Ends, Underscore, Goes_On };
 
 inline constexpr auto After_Digits_Table = [] {
   std::array<After_Digits, 256> table{};
-  table['_'] = After_Digits::Underscore;
-  for (const unsigned char c : {'#', ':', 'E', 'e'}) table[c] = After_Digits::Goes_On;
+  for (int c = 0; c < 256; ++c) {
+    if (Is_Underscore(c)) table[c] = After_Digits::Underscore;
+    if (Is_Base_Delimiter(c) || Is_Exponent_Mark(c)) table[c] = After_Digits::Goes_On;
+  }
   return table;
 }();
 
@@ -66,7 +69,7 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
   for (;;) {
     value = value * 10 + digit;
     if (++count > 9 || ++next == end) return nullptr;
-    const bool underscore = *next == '_';
+    const bool underscore = Is_Underscore(*next);
     if (underscore && ++next == end) return nullptr;
     digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
     if (digit > 9) return underscore ? nullptr : next;
@@ -83,7 +86,7 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
                                                               Integer& item) noexcept {
   if (next == end) return nullptr;
   const bool minus = *next == '-';
-  if (*next == '-' || *next == '+') ++next;
+  if (Is_Sign(*next)) ++next;
   const char* const digits = next;
   std::uint32_t value = 0;
   if constexpr (std::endian::native == std::endian::little) {

@@ -10,7 +10,12 @@
 namespace textio {
 
 // Put(file, first, first_width); Put(file, second, second_width);
-// New_Line(file), each with the default base.
+// New_Line(file), each with the default base, through a row writer made
+// for this one row (row_writer.hpp).
 void Put_Row(File_Handle file, Integer first, Field first_width, Integer second, Field second_width);
+
+// The three calls themselves: the writer's way for a row it cannot build
+// in the buffer.
+void Put_Row_Step_By_Step(File_Handle file, Integer first, Field first_width, Integer second, Field second_width);
 
 }  // namespace textio

@@ -1,9 +1,15 @@
 // Writing one row after another to one file: Put_Row, as a loop over a
-// table calls it. The writer holds what Put_Row would look up in the
-// record and the stream on every row (where the buffer's room begins and
-// ends, whether the file takes rows built in the buffer at all) and takes it again only after an ordinary call, so a
-// run of rows goes into the buffer without looking at either. Each row written is committed to the stream and counted
-// in the record at once: the record and the stream are exact between any two calls, whatever is raised or ends the run.
+// table calls it. The one fast path of writing rows: a row goes straight
+// into the output buffer only when nothing about it can differ from the
+// three calls (the file open for writing with lines unbounded, the base
+// 10, the row one image, room for all of it, so no flush falls inside);
+// every other row takes the three calls. The writer holds what it would
+// otherwise look up in the record and the stream on every row (where the
+// buffer's room begins and ends, whether the file takes such rows at all)
+// and looks again only after the three calls, so a run of rows goes into
+// the buffer without looking at either. Each row written is committed to
+// the stream and counted in the record at once: the record and the stream
+// are exact between any two calls, whatever is raised or ends the run.
 #pragma once
 
 #include "textio/put_integer.hpp"
@@ -18,8 +24,7 @@ class Row_Writer {
  public:
   explicit Row_Writer(File_Handle& file) noexcept : file_(file) { Take_State(); }
 
-  // Put_Row (file, first, first_width, second, second_width). The case
-  // decided here is Put_Row's own for a row built in the buffer. While a
+  // Put_Row (file, first, first_width, second, second_width). While a
   // writer lives, nothing else may write its file or change its line
   // length or the default base.
   [[gnu::always_inline]] void Put_Row(Integer first, Field first_width, Integer second, Field second_width) {
@@ -42,7 +47,7 @@ class Row_Writer {
  private:
   [[gnu::noinline]] static void Put_Ordinarily(File_Handle file, Integer first, Field first_width, Integer second,
                                                Field second_width) {
-    textio::Put_Row(file, first, first_width, second, second_width);
+    Put_Row_Step_By_Step(file, first, first_width, second, second_width);
   }
 
   // A file that does not take rows built in the buffer (not open for

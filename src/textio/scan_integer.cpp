@@ -43,7 +43,7 @@ template <class At, class Add>
 std::size_t Scan_Digit_Run(At at, std::size_t p, std::size_t last, Add add) {
   for (; p <= last; ++p) {
     char c = at(p);
-    if (c == '_') {
+    if (Is_Underscore(c)) {
       if (++p > last || !Is_Digit(at(p))) return No_Position;
       c = at(p);
     } else if (!Is_Digit(c)) {
@@ -61,13 +61,14 @@ bool Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last, Int
   auto at = [buffer](std::size_t position) { return buffer[position - 1]; };
   std::size_t p = cursor;
 
-  // Sign.
+  // Leading spaces, then the sign. The spaces are the conversion's own
+  // rule, kept though no token integer Get gathers begins with one.
   if (p > last) return false;
   while (at(p) == ' ') {
     if (++p > last) return false;
   }
   bool minus = false;
-  if (at(p) == '+' || at(p) == '-') {
+  if (Is_Sign(at(p))) {
     minus = at(p) == '-';
     if (++p > last) return false;
   }
@@ -85,7 +86,7 @@ bool Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last, Int
   // not below the base, a value past 32 bits) stays set even when the based
   // part is abandoned.
   std::uint32_t base = 10;
-  if (p < last && (at(p) == '#' || at(p) == ':')) {
+  if (p < last && Is_Base_Delimiter(at(p))) {
     const char delimiter = at(p);
     const std::size_t delimiter_position = p;
     const std::uint32_t number_before = magnitude;
@@ -115,7 +116,7 @@ bool Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last, Int
         ++p;
         break;
       }
-      if (at(p) == '_') {
+      if (Is_Underscore(at(p))) {
         if (++p > last || Extended_Digit_Value(at(p)) < 0) return false;
       }
     }
@@ -123,7 +124,7 @@ bool Scan_Integer(const char* buffer, std::size_t& cursor, std::size_t last, Int
 
   // Exponent.
   std::uint32_t exponent = 0;
-  if (p < last && (at(p) == 'E' || at(p) == 'e')) {
+  if (p < last && Is_Exponent_Mark(at(p))) {
     std::size_t q = p + 1;
     bool has_exponent = true;
     if (at(q) == '+') {

@@ -63,9 +63,10 @@ inline int Leading_Blank_Count(const char* next) noexcept {
 
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`. A form
-// feed is a separator only in a regular file (`regular`). Blanks are
+// feed is a separator only where it is a page mark (`page_marks`: see
+// Has_Page_Marks). Blanks are
 // passed sixteen bytes at a time where the buffer has them.
-[[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end, bool regular,
+[[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end, bool page_marks,
                                                           Counters& at) noexcept {
   while (next != end) {
     const auto c = static_cast<unsigned char>(*next);
@@ -78,7 +79,7 @@ inline int Leading_Blank_Count(const char* next) noexcept {
       ++at.line;
       at.col = 1;
       ++next;
-    } else if (c == Page_Mark && regular) {
+    } else if (Is_Page_Mark(c, page_marks)) {
       Advance(at.page);
       at.line = 1;
       ++next;
@@ -93,7 +94,7 @@ inline int Leading_Blank_Count(const char* next) noexcept {
 // one line mark or one blank and then the token, is settled from those
 // two bytes alone.
 [[gnu::always_inline]] inline const char* Pass_Separators_Before_Token(const char* next, const char* const end,
-                                                                       bool regular, Counters& at) noexcept {
+                                                                       bool page_marks, Counters& at) noexcept {
   const auto first = static_cast<unsigned char>(next[0]);
   if (static_cast<unsigned char>(next[1]) > ' ') {
     if (first == Line_Mark) {
@@ -106,7 +107,7 @@ inline int Leading_Blank_Count(const char* next) noexcept {
       return next + 1;
     }
   }
-  return Pass_Separators(next, end, regular, at);
+  return Pass_Separators(next, end, page_marks, at);
 }
 
 // Get of one character counts the token's first byte before pushing it

@@ -15,6 +15,15 @@
 // library's calls that take no lock, and the standard ones (on Windows,
 // for single bytes, the calls that take no lock).
 //
+// Unlike the other host choices, which the build makes by the files it
+// compiles, this one is made here by the preprocessor: the layout belongs
+// to the C library whose headers the compiler reads, which the build does
+// not name.
+//
+// The streams are used by one thread at a time (the main thread; on
+// Windows the fault handler's thread as well, but only while the faulting
+// thread waits), so they take no stdio lock.
+//
 // The write room is refused on a line-buffered or unbuffered stream: such
 // a stream still shows room in its buffer, but a copy into it would skip
 // the flush its buffering promises (at a line end, or at once).
@@ -171,7 +180,7 @@ class Stream_Buffer {
 
 namespace textio {
 
-// The program has one thread: its streams need no stdio locking.
+// One thread at a time (see above): no stdio locking.
 inline void Use_Caller_Locking(std::FILE* stream) noexcept { __fsetlocking(stream, FSETLOCKING_BYCALLER); }
 
 // Whether the stream's error indicator is set.
@@ -202,8 +211,8 @@ inline std::size_t Stream_Write(const char* data, std::size_t length, std::FILE*
 }
 
 // Single bytes: on Windows with its C library's calls that take no lock
-// (the program has one thread; under Wine they are ten times faster than
-// the locking ones), elsewhere with the standard ones.
+// (one thread at a time, see above; under Wine they are ten times faster
+// than the locking ones), elsewhere with the standard ones.
 #if defined(_WIN32)
 inline int Get_Byte(std::FILE* stream) noexcept { return _getc_nolock(stream); }
 inline int Put_Byte(int c, std::FILE* stream) noexcept { return _putc_nolock(c, stream); }

@@ -80,7 +80,11 @@ inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_M
 }
 
 // A byte 12 is a page mark only in a regular file; elsewhere it is text.
-inline bool Is_Page_Mark(int c, const Text_File& file) noexcept { return c == Page_Mark && file.is_regular_file; }
+// This is the one statement of that rule: the readers that carry the
+// answer along (`page_marks`) take it from Has_Page_Marks.
+inline bool Has_Page_Marks(const Text_File& file) noexcept { return file.is_regular_file; }
+inline bool Is_Page_Mark(int c, bool page_marks) noexcept { return c == Page_Mark && page_marks; }
+inline bool Is_Page_Mark(int c, const Text_File& file) noexcept { return Is_Page_Mark(c, Has_Page_Marks(file)); }
 
 // Counters never go past Count_Last: a file with more lines or longer lines
 // than that keeps working, its counter simply stays at the top.

@@ -30,10 +30,11 @@ inline std::string Failure_Text(textio::Error_Kind kind, const std::string& mess
   return std::string(squares::Printed_Name(kind)) + ":" + message;
 }
 
-// End_Of_File and Get as two calls, the one step that does both, or a
-// number reader that holds the file's reading state from one number to
-// the next, as the table's loop reads.
-enum class Number_Reading { Two_Calls, One_Step, Through_A_Reader };
+// End_Of_File and Get as two calls, the one step that does both, a number
+// reader that holds the file's reading state from one number to the next,
+// as the table's loop reads, or such a reader made after End_Of_File was
+// asked (which may have taken a line mark and left the file before it).
+enum class Number_Reading { Two_Calls, One_Step, Through_A_Reader, Reader_After_End_Of_File };
 
 // After a failure one character is taken, so that a token that was not
 // consumed cannot stop the walk; a reader is then made again, as it must
@@ -45,9 +46,17 @@ inline std::string Number_Transcript(textio::File_Handle& file, Number_Reading r
   for (;;) {
     textio::Integer item = 0;
     bool more = true;
-    if (reading == Number_Reading::Through_A_Reader && !reader) reader.emplace(file);
+    const bool by_reader =
+        reading == Number_Reading::Through_A_Reader || reading == Number_Reading::Reader_After_End_Of_File;
     const std::string raised = Raised([&] {
-      if (reading == Number_Reading::Through_A_Reader) {
+      if (by_reader) {
+        if (!reader) {
+          if (reading == Number_Reading::Reader_After_End_Of_File && textio::End_Of_File(file)) {
+            more = false;
+            return;
+          }
+          reader.emplace(file);
+        }
         more = reader->Get_Unless_End_Of_File(item);
       } else if (reading == Number_Reading::One_Step) {
         more = textio::Get_Unless_End_Of_File(file, item);

@@ -160,8 +160,8 @@ std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool st
 // Returns the step-by-step transcript, which the buffered ones must equal.
 std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input, const std::string& what) {
   const std::string step_by_step = Transcript(dir, input, true, Number_Reading::Two_Calls);
-  for (const Number_Reading reading :
-       {Number_Reading::Two_Calls, Number_Reading::One_Step, Number_Reading::Through_A_Reader})
+  for (const Number_Reading reading : {Number_Reading::Two_Calls, Number_Reading::One_Step,
+                                       Number_Reading::Through_A_Reader, Number_Reading::Reader_After_End_Of_File})
     EXPECT_EQ(Transcript(dir, input, false, reading), step_by_step) << what << " reading " << static_cast<int>(reading);
   return step_by_step;
 }

@@ -124,7 +124,8 @@ TEST(PutInteger, EveryRoomLeftAtTheBufferEdge) {
 
 // Put_Row, and a row writer that holds the buffer's room from one row to
 // the next, against the three calls they stand for: the same bytes, the
-// same counters, at every room the buffer has left near the row's size,
+// same counters (rows start mid-line, so a row must set the column back
+// itself), at every room the buffer has left near the row's size,
 // for rows that fit their widths and rows whose fields grow, images of
 // every length (narrow fields store eight bytes past their start), with
 // lines bounded and with another default base.
@@ -163,7 +164,6 @@ TEST(PutRow, TheSameAsItsThreeCalls) {
           for (Recorded_Output* out : {&one_step, &through_writer, &three_calls}) {
             out->record.line_length = line_length;
             Put(out->file, before);
-            out->record.col = 1;  // as at the start of a line, whatever was written
           }
           Row_Writer writer(through_writer.file);
           for (int k = 0; k < 3; ++k) {

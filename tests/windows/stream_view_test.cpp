@@ -81,7 +81,8 @@ std::string Transcript(const std::string& text, bool step_by_step, Number_Readin
 
 void Expect_Same_Reading(const std::string& text, const std::string& what) {
   const std::string step_by_step = Transcript(text, true, Number_Reading::Two_Calls);
-  for (const Number_Reading reading : {Number_Reading::One_Step, Number_Reading::Through_A_Reader})
+  for (const Number_Reading reading :
+       {Number_Reading::One_Step, Number_Reading::Through_A_Reader, Number_Reading::Reader_After_End_Of_File})
     EXPECT_EQ(Transcript(text, false, reading), step_by_step) << what << " reading " << static_cast<int>(reading);
 }
 

@@ -135,14 +135,11 @@ bool Temp_File_Name(char* made) noexcept {
 int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
   char made[MAX_PATH + 1];
   if (!Temp_File_Name(made)) return -1;
-  // A name the service makes relative to the current drive's root is made
-  // relative to the current directory.
-  std::size_t out = 0;
-  if (made[0] == '\\') name[out++] = '.';
+  // Both folders asked are absolute names with a drive, so the name made
+  // is one too.
   const std::size_t made_length = std::strlen(made);
-  if (out + made_length > MAX_PATH + 1) return -1;
-  std::memcpy(name + out, made, made_length + 1);
-  length = out + made_length;
+  std::memcpy(name, made, made_length + 1);
+  length = made_length;
   const HANDLE handle =
       CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
