@@ -53,7 +53,7 @@ inline int Nextc(File_Handle file, const Read_Messages& messages) {
 
 // The line mark (and page mark) that End_Of_File took ahead are now
 // passed: count them.
-inline void Take_Pending_Marks(File_Handle file) noexcept {
+inline void Count_Pending_Marks(File_Handle file) noexcept {
   if (!file->before_lm) return;
   file->before_lm = false;
   file->col = 1;

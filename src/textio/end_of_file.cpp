@@ -15,7 +15,7 @@ bool End_Of_File(File_Handle file) {
     Stream_Buffer buffer(file->stream);
     if (Two_Bytes_Say_Not_At_End(buffer.Read_Begin(), buffer.Read_End(), Has_Page_Marks(*file))) {
       if (*buffer.Read_Begin() == Line_Mark) {
-        buffer.Take(1);
+        buffer.Consume(1);
         file->before_lm = true;
       }
       return false;

@@ -51,7 +51,7 @@ void Add_Temp_File(Temp_File_Entry* entry) noexcept {
   temp_files = entry;
 }
 
-Temp_File_Entry* Take_Temp_File() noexcept {
+Temp_File_Entry* Pop_Temp_File() noexcept {
   Temp_File_Entry* entry = temp_files;
   if (entry != nullptr) temp_files = entry->next;
   return entry;

@@ -27,6 +27,6 @@ Temp_File_Entry* New_Temp_File_Entry(std::size_t length);
 void Add_Temp_File(Temp_File_Entry* entry) noexcept;
 // Takes the newest entry off the list (null when empty); the caller
 // releases it.
-Temp_File_Entry* Take_Temp_File() noexcept;
+Temp_File_Entry* Pop_Temp_File() noexcept;
 
 }  // namespace textio

@@ -15,7 +15,7 @@ namespace {
 bool has_run = false;
 
 void Delete_Temp_Files() noexcept {
-  while (Temp_File_Entry* entry = Take_Temp_File()) {
+  while (Temp_File_Entry* entry = Pop_Temp_File()) {
     // A name already removed is not looked up again: by now another
     // process may have made a file of its own under it.
     if (!entry->name_removed) Remove_Name(entry->name);

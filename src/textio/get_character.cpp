@@ -6,7 +6,7 @@ namespace textio {
 
 void Get(File_Handle file, char& item) {
   Check_Read_Status(file);
-  Take_Pending_Marks(file);
+  Count_Pending_Marks(file);
   for (;;) {
     const int c = Getc(file, Text_Read_Messages);
     if (c == End_Of_Input) Raise(messages::Character_Past_End);

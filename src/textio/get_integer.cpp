@@ -27,14 +27,14 @@ namespace {
 
 // Takes n bytes from the buffer and puts the counters that counted them
 // back into the record.
-inline void Take_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& at, Text_File& file) noexcept {
-  buffer.Take(n);
+inline void Consume_Counted(Stream_Buffer& buffer, std::size_t n, const Counters& at, Text_File& file) noexcept {
+  buffer.Consume(n);
   Store_Counters(at, file);
 }
 
 void Load_Skip(File_Handle file) {
   Check_Read_Status(file);
-  Take_Pending_Marks(file);
+  Count_Pending_Marks(file);
   // The separators already in the buffer are passed and counted in one
   // sweep; when the token starts among them, that is all Get of one
   // character would have done before pushing its first byte back.
@@ -43,7 +43,7 @@ void Load_Skip(File_Handle file) {
   const char* const end = buffer.Read_End();
   Counters at = Counters_Of(*file);
   const char* const next = Pass_Separators(begin, end, Has_Page_Marks(*file), at);
-  Take_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
+  Consume_Counted(buffer, static_cast<std::size_t>(next - begin), at, *file);
   if (next != end) {
     Count_Token_Start(file->col);
     return;
@@ -74,7 +74,7 @@ class Stream_Bytes {
     const int c = Nextc(file_, Number_Read_Messages);
     return c == End_Of_Input ? End_Of_Bytes : c;
   }
-  void Take(int c) noexcept {
+  void Accept(int c) noexcept {
     (void)Get_Byte(file_->stream);  // the byte Peek saw: in the buffer now
     Advance(file_->col);
     if (token_.length < Token_Buffer_Length) {
@@ -98,7 +98,7 @@ class Stream_Bytes {
   const char* const begin = buffer.Read_Begin();
   if (const char* const end = General_Token_End(begin, buffer.Read_End())) {
     const auto length = static_cast<std::size_t>(end - begin);
-    buffer.Take(length);
+    buffer.Consume(length);
     Advance(file->col, To_Count(length));
     Convert_Token(begin, length, item);
     return;
@@ -120,7 +120,7 @@ inline void Get_Token(File_Handle file, Integer& item) {
   const char* const begin = buffer.Read_Begin();
   if (const char* const after = Parse_Plain_Decimal(begin, buffer.Read_End(), item)) {
     const auto taken = static_cast<std::size_t>(after - begin);
-    buffer.Take(taken);
+    buffer.Consume(taken);
     Advance(file->col, static_cast<Count>(taken));
     return;
   }

@@ -6,7 +6,7 @@
 //
 // It runs over a byte source: the stream itself, a byte at a time, or the
 // bytes the stream's buffer already holds. A source offers Peek (the next
-// byte, or End_Of_Bytes when there is none) and Take (that byte belongs to
+// byte, or End_Of_Bytes when there is none) and Accept (that byte belongs to
 // the token). Over the buffer, a Peek that finds no byte means the token
 // is not decided yet, and the source says so afterwards.
 #pragma once
@@ -19,29 +19,29 @@ namespace textio {
 
 inline constexpr int End_Of_Bytes = -1;
 
-// Takes the next byte when `fits` says it belongs; returns whether it did.
+// Accepts the next byte when `fits` says it belongs; returns whether it did.
 template <class Source, class Predicate>
-inline bool Take_If(Source& source, Predicate fits) {
+inline bool Accept_If(Source& source, Predicate fits) {
   const int c = source.Peek();
   if (c == End_Of_Bytes || !fits(c)) return false;
-  source.Take(c);
+  source.Accept(c);
   return true;
 }
 
 // Digits with single underscores between them; `is_digit` picks decimal or
-// extended digits. An underscore is taken even when no digit follows it (the
-// converter then refuses the token). Returns whether any digit was taken.
+// extended digits. An underscore is accepted even when no digit follows it (the
+// converter then refuses the token). Returns whether any digit was accepted.
 template <class Source, class Predicate>
-inline bool Take_Digit_Run(Source& source, Predicate is_digit) {
-  if (!Take_If(source, is_digit)) return false;
+inline bool Accept_Digit_Run(Source& source, Predicate is_digit) {
+  if (!Accept_If(source, is_digit)) return false;
   for (;;) {
     const int c = source.Peek();
     if (c == End_Of_Bytes) return true;
     if (is_digit(c)) {
-      source.Take(c);
+      source.Accept(c);
     } else if (Is_Underscore(c)) {
-      source.Take(c);
-      if (!Take_If(source, is_digit)) return true;
+      source.Accept(c);
+      if (!Accept_If(source, is_digit)) return true;
     } else {
       return true;
     }
@@ -50,17 +50,17 @@ inline bool Take_Digit_Run(Source& source, Predicate is_digit) {
 
 template <class Source>
 inline void Gather_Literal(Source& source) {
-  Take_If(source, Is_Sign);
-  if (!Take_Digit_Run(source, Is_Digit)) return;
+  Accept_If(source, Is_Sign);
+  if (!Accept_Digit_Run(source, Is_Digit)) return;
   const int delimiter = source.Peek();
   if (Is_Base_Delimiter(delimiter)) {
-    source.Take(delimiter);
-    Take_Digit_Run(source, Is_Extended_Digit);
-    Take_If(source, [delimiter](int c) { return c == delimiter; });
+    source.Accept(delimiter);
+    Accept_Digit_Run(source, Is_Extended_Digit);
+    Accept_If(source, [delimiter](int c) { return c == delimiter; });
   }
-  if (Take_If(source, Is_Exponent_Mark)) {
-    Take_If(source, Is_Sign);
-    Take_Digit_Run(source, Is_Digit);
+  if (Accept_If(source, Is_Exponent_Mark)) {
+    Accept_If(source, Is_Sign);
+    Accept_Digit_Run(source, Is_Digit);
   }
 }
 
@@ -76,7 +76,7 @@ class Buffered_Bytes {
     }
     return static_cast<unsigned char>(*next_);
   }
-  void Take(int) noexcept { ++next_; }
+  void Accept(int) noexcept { ++next_; }
 
   // Where the token gathered from these bytes ends, or null when gathering
   // had to look past them: the byte that decides is not read yet.

@@ -2,7 +2,7 @@
 // when it is false, as a loop over a file's numbers calls them. The reader
 // holds what those calls would look up in the record and the stream on
 // every number (where reading is, where the buffered bytes end, whether
-// the file can be read this way at all) and takes it again only after an
+// the file can be read this way at all) and reloads it only after an
 // ordinary call, so a run of plain decimals in the buffer is read with no
 // more than the counters looked up. Each number read stores the position
 // and the counters back at once: the record and the stream are exact
@@ -20,7 +20,7 @@ namespace textio {
 
 class Number_Reader {
  public:
-  explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Take_State(); }
+  explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Reload_State(); }
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
   // a number was read. The one fast path of reading numbers: the cases the
@@ -31,10 +31,10 @@ class Number_Reader {
     Counters at{};
     Token_In_Buffer token{};
     if (Read_In_One_Pass(next_, end_, page_marks_, record_, at, item, token)) {
-      // Taken and stored first, so a failed conversion leaves the record
+      // Consumed and stored first, so a failed conversion leaves the record
       // where the one-step call would.
       next_ = token.end;
-      buffer_.Take_Up_To(token.end);
+      buffer_.Consume_Up_To(token.end);
       Store_Counters(at, *record_);
       if (!token.converted) {
         Integer converted = 0;
@@ -48,7 +48,7 @@ class Number_Reader {
     // is never handed to it, so that state can stay in registers.
     Integer read = 0;
     const bool more = Get_Ordinarily(file_, read);
-    Take_State();
+    Reload_State();
     if (more) item = read;
     return more;
   }
@@ -61,7 +61,7 @@ class Number_Reader {
   // A file that cannot be read this way (not open for reading, a line
   // mark already taken) is given no buffered bytes, so every call takes
   // the ordinary path.
-  void Take_State() noexcept {
+  void Reload_State() noexcept {
     record_ = file_;
     next_ = end_ = nullptr;
     if (record_ == nullptr || record_->mode != File_Mode::In_File || record_->before_lm) return;

@@ -108,7 +108,7 @@ Host_Request Request_For(const char* mode_string) noexcept {
 
 // The folded copy of the form, kept by the record, and its "shared"
 // parameter.
-Shared_Status Take_Form(Pending_Open& pending, std::string_view form) {
+Shared_Status Keep_Form(Pending_Open& pending, std::string_view form) {
   pending.form = static_cast<char*>(Allocate(form.size() + 1));
   Fold_Form(form, pending.form);
   pending.form[form.size()] = '\0';
@@ -118,7 +118,7 @@ Shared_Status Take_Form(Pending_Open& pending, std::string_view form) {
 // The full name, kept by the record. A name with a NUL byte in it names no
 // file; cutting it at the NUL would open some other file than the one
 // asked for.
-std::string_view Take_Full_Name(Pending_Open& pending, std::string_view name) {
+std::string_view Keep_Full_Name(Pending_Open& pending, std::string_view name) {
   if (name.find('\0') != std::string_view::npos) Raise(messages::Open_Failed_No_Such_Name);
   char full[Full_Name_Capacity];
   const std::size_t full_length = Full_Name(name, full, sizeof full);
@@ -273,7 +273,7 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, const File_Ide
 void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, std::string_view form, bool creating) {
   if (file != nullptr) Raise(messages::Handle_Already_Open);
   Pending_Open pending;
-  const Shared_Status shared = Take_Form(pending, form);
+  const Shared_Status shared = Keep_Form(pending, form);
 
   const bool temporary = name.empty();
   if (temporary) {
@@ -282,7 +282,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   } else if (name.size() > max_path_len) {
     Raise(messages::Name_Too_Long);
   }
-  const std::string_view full_name = Take_Full_Name(pending, name);
+  const std::string_view full_name = Keep_Full_Name(pending, name);
   File_Handle sharing = shared != Shared_Status::No ? Same_Name(full_name, shared) : nullptr;
 
   const char* mode_string = Mode_String(mode, creating);

@@ -22,7 +22,7 @@ namespace textio {
 
 class Row_Writer {
  public:
-  explicit Row_Writer(File_Handle& file) noexcept : file_(file) { Take_State(); }
+  explicit Row_Writer(File_Handle& file) noexcept : file_(file) { Reload_State(); }
 
   // Put_Row (file, first, first_width, second, second_width). While a
   // writer lives, nothing else may write its file or change its line
@@ -41,7 +41,7 @@ class Row_Writer {
     // own state is never handed to it, so that state can stay in
     // registers.
     Put_Ordinarily(file_, first, first_width, second, second_width);
-    Take_State();
+    Reload_State();
   }
 
  private:
@@ -54,7 +54,7 @@ class Row_Writer {
   // writing, lines bounded, another base, a stream written a byte or a
   // line at a time) is given no room, so every row takes the ordinary
   // path.
-  void Take_State() noexcept {
+  void Reload_State() noexcept {
     record_ = file_;
     room_ = room_end_ = nullptr;
     if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || Default_Base != 10) {

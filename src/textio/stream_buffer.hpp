@@ -44,14 +44,14 @@ class Stream_Buffer {
  public:
   explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
 
-  // The bytes read from the file and not yet taken: [Read_Begin, Read_End).
+  // The bytes read from the file and not yet consumed: [Read_Begin, Read_End).
   const char* Read_Begin() const noexcept { return stream_->_IO_read_ptr; }
   const char* Read_End() const noexcept { return stream_->_IO_read_end; }
 
-  // Takes n of those bytes, as n reads would.
-  void Take(std::size_t n) noexcept { stream_->_IO_read_ptr += n; }
-  // Takes the bytes before `next`, a place in [Read_Begin, Read_End].
-  void Take_Up_To(const char* next) noexcept { stream_->_IO_read_ptr = const_cast<char*>(next); }
+  // Consumes n of those bytes, as n reads would.
+  void Consume(std::size_t n) noexcept { stream_->_IO_read_ptr += n; }
+  // Consumes the bytes before `next`, a place in [Read_Begin, Read_End].
+  void Consume_Up_To(const char* next) noexcept { stream_->_IO_read_ptr = const_cast<char*>(next); }
 
   // Gives back `c`, which must be the byte the last read returned, by
   // stepping back over it; false when the buffer no longer holds it.
@@ -109,8 +109,8 @@ class Stream_Buffer {
 
   const char* Read_Begin() const noexcept { return Reading() ? stream_->_ptr : nullptr; }
   const char* Read_End() const noexcept { return Reading() ? stream_->_ptr + Left() : nullptr; }
-  void Take(std::size_t n) noexcept { Move(static_cast<int>(n)); }
-  void Take_Up_To(const char* next) noexcept { Move(static_cast<int>(next - stream_->_ptr)); }
+  void Consume(std::size_t n) noexcept { Move(static_cast<int>(n)); }
+  void Consume_Up_To(const char* next) noexcept { Move(static_cast<int>(next - stream_->_ptr)); }
   bool Step_Back(int c) noexcept {
     if (Reading() && stream_->_ptr > stream_->_base &&
         static_cast<unsigned char>(stream_->_ptr[-1]) == static_cast<unsigned char>(c)) {
@@ -162,8 +162,8 @@ class Stream_Buffer {
 
   const char* Read_Begin() const noexcept { return nullptr; }
   const char* Read_End() const noexcept { return nullptr; }
-  void Take(std::size_t) noexcept {}
-  void Take_Up_To(const char*) noexcept {}
+  void Consume(std::size_t) noexcept {}
+  void Consume_Up_To(const char*) noexcept {}
   bool Step_Back(int) noexcept { return false; }
   std::size_t Write_Room() const noexcept { return 0; }
   char* Room_Begin() const noexcept { return nullptr; }

@@ -239,7 +239,7 @@ TEST(Create, EmptyNameMakesATemporaryFileListedAtOnceWhoseNameIsGoneAtOnce) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   Put_Line(file, "row");
   Close(file);
-  Temp_File_Entry* entry = Take_Temp_File();
+  Temp_File_Entry* entry = Pop_Temp_File();
   Release(entry);
 }
 

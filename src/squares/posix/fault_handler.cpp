@@ -99,7 +99,7 @@ Stack_Region Find_Main_Stack() noexcept {
 
 volatile sig_atomic_t handling_fault = 0;
 
-void Take_Default_Action(int signal) noexcept {
+void Restore_Default_Action(int signal) noexcept {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -109,7 +109,7 @@ void Take_Default_Action(int signal) noexcept {
 
 void Fault_Handler(int signal, siginfo_t* info, void*) {
   if (info->si_code <= 0) {
-    Take_Default_Action(signal);
+    Restore_Default_Action(signal);
     return;
   }
   if (handling_fault != 0) _exit(1);
