@@ -1,9 +1,9 @@
 // The one-pass reading: End_Of_File and then Get, decided together from
 // what the stream's buffer already holds. Two bytes there settle
 // End_Of_File as false, and the separators after them and the token after
-// those end inside the buffer. Integer Get's one-step entry and the number
-// reader both read this way; each then takes the bytes and stores the
-// counters in its own way.
+// those end inside the buffer. The number reader reads this way (and so
+// integer Get's one-step entry, which is a reader made for one number); it
+// then consumes the bytes and stores the counters.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace textio {
 
 // Where the one pass found the token: its bytes, and whether it was a
 // plain decimal, converted already; any other token is still to be
-// converted (Convert_Token), after the bytes are taken.
+// converted (Convert_Token), after the bytes are consumed.
 struct Token_In_Buffer {
   const char* start;
   const char* end;

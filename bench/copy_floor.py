@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Times squares against the copy floor: reading the input and writing the
+table's bytes without computing anything (`cat IN >/dev/null; cat EXPECTED
+>OUT`), on the same files, in interleaved runs. Prints each side's median
+wall time and the ratio squares / floor with its spread over the pairs.
+
+  python3 bench/copy_floor.py --squares build/release/squares [--numbers N]
+      [--runs R] [--emulator 'wine' | 'qemu-aarch64 -L /usr/aarch64-linux-gnu']
+
+Files live in /dev/shm when it exists, so that the disk's write throttling
+does not decide the figures. With --emulator the program (and only it) runs
+under that command: the ratio then includes the emulator's cost."""
+
+import argparse
+import os
+import random
+import shlex
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def make_files(work, count):
+    """One number per line, -46340 .. 46340, and the table squares writes."""
+    rng = random.Random(20261215)
+    numbers = [rng.randint(-46340, 46340) for _ in range(count)]
+    path_in = os.path.join(work, "in.txt")
+    path_expected = os.path.join(work, "expected.txt")
+    with open(path_in, "w", newline="\n") as f:
+        f.write("".join(f"{n}\n" for n in numbers))
+    with open(path_expected, "w", newline="\n") as f:
+        f.write(" Number      Square\n")
+        f.write("".join(f"{n:6d}{n * n:12d}\n" for n in numbers))
+    return path_in, path_expected
+
+
+def time_squares(command, work, path_in, path_out):
+    if os.path.exists(path_out):
+        os.remove(path_out)
+    start = time.perf_counter()
+    subprocess.run(command, input=f"{path_in}\n{path_out}\n".encode(), stdout=subprocess.DEVNULL, cwd=work, check=True)
+    return time.perf_counter() - start
+
+
+def time_copy(path_in, path_expected, path_out):
+    if os.path.exists(path_out):
+        os.remove(path_out)
+    start = time.perf_counter()
+    subprocess.run(["sh", "-c", 'cat "$1" >/dev/null; cat "$2" >"$3"', "copy", path_in, path_expected, path_out],
+                   check=True)
+    return time.perf_counter() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--squares", required=True)
+    parser.add_argument("--numbers", type=int, default=10_000_000)
+    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--emulator", default="")
+    args = parser.parse_args()
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(dir=base) as work:
+        path_in, path_expected = make_files(work, args.numbers)
+        path_out = os.path.join(work, "out.txt")
+        command = shlex.split(args.emulator) + [os.path.abspath(args.squares)]
+        time_squares(command, work, path_in, path_out)
+        with open(path_out, "rb") as got, open(path_expected, "rb") as want:
+            if got.read() != want.read():
+                raise SystemExit("squares did not write the expected table")
+        squares_times, copy_times, ratios = [], [], []
+        for _ in range(args.runs):
+            s = time_squares(command, work, path_in, path_out)
+            c = time_copy(path_in, path_expected, path_out)
+            squares_times.append(s)
+            copy_times.append(c)
+            ratios.append(s / c)
+    ratios.sort()
+    print(f"{args.numbers:,} numbers, {args.runs} interleaved pairs")
+    print(f"copy floor  median {statistics.median(copy_times):.3f} s")
+    print(f"squares     median {statistics.median(squares_times):.3f} s")
+    print(f"ratio       median {statistics.median(ratios):.2f}  (spread {ratios[0]:.2f} .. {ratios[-1]:.2f})")
+
+
+if __name__ == "__main__":
+    main()
