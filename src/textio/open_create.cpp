@@ -230,7 +230,7 @@ void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Iden
       Raise(messages::Same_File_Open);
     case Lock_Result::Unsupported:
       if (!writes) return;
-      Raise(messages::Open_Failed_Name_Exists);
+      [[fallthrough]];
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }

@@ -35,6 +35,20 @@ inline test_support::Run_Result Run_Squares(const test_support::Scratch_Dir& dir
 
 inline const std::string Heading = " Number      Square\n";
 
+// The small input most runs read, and its table.
+inline const std::string Small_Input = "3 4\n5\n";
+inline const std::string Small_Table = Heading +
+                                       "     3           9\n"
+                                       "     4          16\n"
+                                       "     5          25\n";
+
+// Standard output up to the echo of the output name, where a run refused
+// at its output stops.
+inline std::string Dialogue_To_Echo(const std::string& output) {
+  return "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " + N(output) +
+         "\n";
+}
+
 // An input of `count` numbers, seven to a line, and the table it gives.
 inline std::string Numbers(int count) {
   std::string text;

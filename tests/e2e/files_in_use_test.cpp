@@ -30,18 +30,8 @@ using test_support::Run_Options;
 using test_support::Scratch_Dir;
 using test_support::Write_File;
 
-const std::string Small_Input = "3 4\n5\n";
-const std::string Small_Table = Heading +
-                                "     3           9\n"
-                                "     4          16\n"
-                                "     5          25\n";
 const std::string Same_File = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");
 const std::string Refused_At_Input = "Enter input file name.\n";
-
-std::string Dialogue_To_Echo(const std::string& output) {
-  return "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " + N(output) +
-         "\n";
-}
 
 // Whether the child has `name` open, looked up among its descriptors.
 bool Has_Open(pid_t child, const std::string& name) {

@@ -31,11 +31,6 @@ using test_support::Write_File;
 constexpr int Table_Numbers = 3000;         // about 55 KB of table: many stdio blocks
 constexpr int Fed_Numbers = 200'000;        // more than a signalled run ever reads
 constexpr int Pipe_Filling_Numbers = 5000;  // a table of 90 KB: more than a pipe holds
-const std::string Small_Input = "3 4\n5\n";
-const std::string Small_Table = Heading +
-                                "     3           9\n"
-                                "     4          16\n"
-                                "     5          25\n";
 
 // Where the table should go, and what it must hold afterwards.
 enum class Table { Complete, Prefix, None };
@@ -80,11 +75,6 @@ void Limit(Arrangement& s, int resource, rlim_t value) { s.options.limits.push_b
 // A tmpfs too small for the table, as TMPDIR; false when this process may
 // not mount one (not root, or in a container without the right).
 bool Mount_Small_Tmpfs(const std::string& path) { return mount("tmpfs", path.c_str(), "tmpfs", 0, "size=16k") == 0; }
-
-const std::string Dialogue_To_Echo(const std::string& output) {
-  return "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " + N(output) +
-         "\n";
-}
 
 std::vector<Hostile_Case> Cases() {
   const std::string same_file = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");

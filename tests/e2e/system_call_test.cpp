@@ -29,12 +29,6 @@ using test_support::Scratch_Dir;
 using test_support::System_Call;
 using test_support::Write_File;
 
-const std::string Input = "3 4\n5\n";
-const std::string Table = Heading +
-                          "     3           9\n"
-                          "     4          16\n"
-                          "     5          25\n";
-
 const test_support::Older_Calls Older = test_support::Older_System_Calls();
 
 bool Is_Status_Query_By_Name(const System_Call& call) {
@@ -64,7 +58,7 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
   for (const Case& c : {Case{"the input", "nums.txt"}, Case{"standard input's file", "answers.txt"}}) {
     Scratch_Dir dir;
     Scratch_Dir temp;
-    Write_File(dir / "nums.txt", Input);
+    Write_File(dir / "nums.txt", Small_Input);
     Write_File(dir / "answers.txt", "nums.txt\nhard\n");
     ASSERT_EQ(link((dir / c.linked_to).c_str(), (dir / "hard").c_str()), 0);
     Run_Options options = Options_In(dir, temp, "");
@@ -74,7 +68,7 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
                                  [](const System_Call& call) { return Is_Status_Query_By_Name(call) ? EIO : 0; });
     EXPECT_EQ(traced.result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
     EXPECT_EQ(traced.result.exit_status, 1) << c.what;
-    EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << c.what;
+    EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << c.what;
     EXPECT_EQ(Read_File(dir / "answers.txt"), "nums.txt\nhard\n") << c.what;
   }
 }
@@ -86,7 +80,7 @@ TEST(NameSwappedBeforeTheOpen, LeavesTheInputWhole) {
   SKIP_UNDER_EMULATION("ptrace");
   Scratch_Dir dir;
   Scratch_Dir temp;
-  Write_File(dir / "nums.txt", Input);
+  Write_File(dir / "nums.txt", Small_Input);
   bool swapped = false;
   const auto traced = test_support::Run_Traced(
       test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"), [&](const System_Call& call) {
@@ -101,7 +95,7 @@ TEST(NameSwappedBeforeTheOpen, LeavesTheInputWhole) {
   EXPECT_TRUE(swapped);
   EXPECT_EQ(traced.result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
   EXPECT_EQ(traced.result.exit_status, 1);
-  EXPECT_EQ(Read_File(dir / "nums.txt"), Input);
+  EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input);
 }
 
 // ---- The sweep ----
@@ -199,7 +193,7 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
           ASSERT_LT(k, 500) << "the run never stops making these calls";
           Scratch_Dir dir;
           Scratch_Dir temp;
-          Write_File(dir / "nums.txt", Input);
+          Write_File(dir / "nums.txt", Small_Input);
           Sweep_Point point{family, error, k, for_ever, named_temp_file};
           const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {},
                                                        Options_In(dir, temp, "nums.txt\n" + output + "\n"),
@@ -210,7 +204,7 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
                                     (named_temp_file ? " (named)" : "");
           EXPECT_FALSE(traced.timed_out) << where;
           EXPECT_EQ(result.signal, 0) << where;
-          EXPECT_EQ(Read_File(dir / "nums.txt"), Input) << where;
+          EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << where;
           // A temporary file made with a name that can never be removed is
           // the one thing the program cannot take away.
           if (!(family.name == std::string("unlink") && for_ever && named_temp_file)) {
@@ -221,7 +215,7 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
             EXPECT_EQ(result.err, "") << where;
             EXPECT_EQ(result.out, full_dialogue) << where;
             if (!output.empty()) {
-              EXPECT_EQ(written, Table) << where;
+              EXPECT_EQ(written, Small_Table) << where;
             }
           } else {
             EXPECT_EQ(result.exit_status, 1) << where;
@@ -229,7 +223,7 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
             std::string out = result.out;
             if (!out.empty() && full_dialogue.compare(0, out.size(), out) != 0 && out.back() == '\n') out.pop_back();
             EXPECT_EQ(full_dialogue.compare(0, out.size(), out), 0) << where << ": " << result.out;
-            EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Table)) << where << ": " << written;
+            EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Small_Table)) << where << ": " << written;
           }
           if (point.seen < k) break;  // the k-th call never came: nothing was failed
           ++injected_runs;

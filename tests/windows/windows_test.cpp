@@ -304,6 +304,20 @@ TEST(TemporaryFile, IsMadeAndGone) {
   EXPECT_EQ(Temp_Listing(), before);
 }
 
+// Starts the program in `dir` on the given inheritable handles as its
+// standard files, as the command interpreter would.
+bool Start_Squares(const Scratch& dir, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION& process) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
+  return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(),
+                        &startup, &process) != 0;
+}
+
 // A run killed while its temporary file is open leaves nothing either: the
 // host deletes the file with its last handle. The input is a named pipe the
 // test holds, so the run is surely under way, its file made, when killed.
@@ -320,16 +334,8 @@ TEST(TemporaryFile, IsGoneWhenTheProcessIsKilled) {
                                 OPEN_EXISTING, 0, nullptr);
   const HANDLE out =
       CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = out;
   PROCESS_INFORMATION process{};
-  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
-  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(),
-                             &startup, &process));
+  ASSERT_TRUE(Start_Squares(dir, in, out, out, process));
   ConnectNamedPipe(pipe, nullptr);  // the run has opened its input
   DWORD written = 0;
   WriteFile(pipe, "1 2 3\r\n", 7, &written, nullptr);
@@ -420,17 +426,9 @@ int Run_With_Shared_Error_File(const Scratch& dir, const std::string& typed, con
       CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, share_all, &inherit, CREATE_ALWAYS, 0, nullptr);
   const HANDLE err =
       CreateFileA((dir / err_name).string().c_str(), FILE_APPEND_DATA, share_all, &inherit, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
   DWORD status = 255;
-  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(), &startup,
-                     &process)) {
+  if (Start_Squares(dir, in, out, err, process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);

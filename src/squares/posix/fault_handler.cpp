@@ -53,7 +53,12 @@ std::uintptr_t Page_Size() noexcept {
   return size != 0 ? size : 4096;
 }
 
-std::uintptr_t Guard_Gap() noexcept { return Guard_Gap_Pages * Page_Size() + Large_Frame_Reach; }
+// The stack from `low` up to `high`, with the guard gap below it.
+Stack_Region With_Guard_Gap(std::uintptr_t low, std::uintptr_t high, std::uintptr_t page) noexcept {
+  const std::uintptr_t gap = Guard_Gap_Pages * page + Large_Frame_Reach;
+  return {low > gap ? low - gap : 0, high};
+}
+
 // Room for the clean-up and the report, which run on this stack.
 constexpr std::size_t Alternate_Stack_Size = std::size_t{256} * 1024;
 
@@ -73,9 +78,7 @@ Stack_Region Ask_Thread_Library() noexcept {
   std::size_t size = 0;
   if (pthread_attr_getstack(&attributes, &base, &size) == 0) {
     const auto low = reinterpret_cast<std::uintptr_t>(base);
-    const std::uintptr_t gap = Guard_Gap();
-    region.low = low > gap ? low - gap : 0;
-    region.high = low + size;
+    region = With_Guard_Gap(low, low + size, Page_Size());
   }
   pthread_attr_destroy(&attributes);
   return region;
@@ -92,9 +95,7 @@ Stack_Region Find_Main_Stack() noexcept {
   const std::uintptr_t page = Page_Size();
   const std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + page - 1) & ~(page - 1);
   const std::uintptr_t size = limit.rlim_cur;
-  const std::uintptr_t low = top > size ? top - size : 0;
-  const std::uintptr_t gap = Guard_Gap();
-  return {low > gap ? low - gap : 0, top};
+  return With_Guard_Gap(top > size ? top - size : 0, top, page);
 }
 
 volatile sig_atomic_t handling_fault = 0;
