@@ -3,6 +3,7 @@
 // writer use, so the two cannot disagree on an image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,13 +16,28 @@ inline std::uint32_t Magnitude(std::int32_t item) noexcept {
   return item < 0 ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
 }
 
-inline constexpr char Decimal_Pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The images of 0 to 9999, four digits each, leading zeros included: the
+// digits after the leading pair go out four at a time, one load and one
+// store for each group.
+inline constexpr auto Decimal_Quads = [] {
+  std::array<char, 40000> images{};
+  for (int quad = 0; quad < 10000; ++quad) {
+    int rest = quad;
+    for (int k = 3; k >= 0; --k) {
+      images[4 * quad + k] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  return images;
+}();
 
+// The last two digits of a quad's image: the pair of 0 to 99.
 inline void Store_Pair(char* at, std::uint32_t pair) noexcept {
-  std::memcpy(at, Decimal_Pairs + std::size_t{2} * pair, 2);
+  std::memcpy(at, Decimal_Quads.data() + std::size_t{4} * pair + 2, 2);
+}
+
+inline void Store_Quad(char* at, std::uint32_t quad) noexcept {
+  std::memcpy(at, Decimal_Quads.data() + std::size_t{4} * quad, 4);
 }
 
 // The value's digits as a fixed-point number with 32 bits of fraction,
@@ -42,31 +58,40 @@ std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
   if constexpr (Pairs == 5) return (v * 1441151881u >> 25) + 1;  // 2^57 / 10^8, rounded up
 }
 
-// Writes the digits of a value of `Pairs` pairs (its leading pair not 0)
-// so that they end just before `end`; returns where they start.
+// Writes the digits of a value of `Pairs` pairs (its leading pair not 0,
+// unless the value is) so that they end just before `end`; returns where
+// they start. The digits after the leading pair are the whole parts of the
+// fraction times 10^4 for each group of four and times 100 for a last
+// pair, which is the same as times 100 for every pair. The leading pair
+// is stored without a branch and without touching the byte before it: its
+// first character goes where its second will, when it is a leading zero.
 template <std::ptrdiff_t Pairs>
 char* Pairs_Before(char* end, std::uint32_t value) noexcept {
   const std::uint64_t leading_scaled = Scaled_Digits<Pairs>(value);
   std::uint64_t scaled = leading_scaled;
   char* const start = end - 2 * Pairs;
-#pragma GCC unroll 4
-  for (std::ptrdiff_t k = 1; k < Pairs; ++k) {
+  char* next = start + 2;
+  for (std::ptrdiff_t k = 1; k + 1 < Pairs; k += 2) {
+    scaled = (scaled & 0xFFFF'FFFFu) * 10000;
+    Store_Quad(next, static_cast<std::uint32_t>(scaled >> 32));
+    next += 4;
+  }
+  if constexpr (Pairs % 2 == 0) {
     scaled = (scaled & 0xFFFF'FFFFu) * 100;
-    Store_Pair(start + 2 * k, static_cast<std::uint32_t>(scaled >> 32));
+    Store_Pair(next, static_cast<std::uint32_t>(scaled >> 32));
   }
   const auto leading = static_cast<std::uint32_t>(leading_scaled >> 32);
-  if (leading < 10) {
-    start[1] = static_cast<char>('0' + leading);
-    return start + 1;
-  }
-  Store_Pair(start, leading);
-  return start;
+  const char* const image = Decimal_Quads.data() + std::size_t{4} * leading + 2;
+  const std::ptrdiff_t one_digit = leading < 10 ? 1 : 0;
+  start[one_digit] = image[0];
+  start[1] = image[1];
+  return start + one_digit;
 }
 
 // Writes the decimal digits of `value` so that they end just before `end`;
-// returns where they start. Every pair is had from one multiplication, and
-// the only branches choose the number of pairs and whether the leading
-// one has one digit or two.
+// returns where they start. Each group of digits is had from one
+// multiplication and one table load, and the only branches choose the
+// number of pairs.
 inline char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
   // The number of pairs by halving the range: two comparisons for the
   // common sizes, three for the rest.

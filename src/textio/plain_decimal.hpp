@@ -85,8 +85,10 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
 [[gnu::always_inline]] inline const char* Parse_Plain_Decimal(const char* next, const char* const end,
                                                               Integer& item) noexcept {
   if (next == end) return nullptr;
+  // The sign is passed without a branch, which random data would guess
+  // wrong half the time.
   const bool minus = *next == '-';
-  if (Is_Sign(*next)) ++next;
+  next += Is_Sign(*next) ? 1 : 0;
   const char* const digits = next;
   std::uint32_t value = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -121,7 +123,10 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
     after = After_Digits_Table[static_cast<unsigned char>(*next)];
   }
   if (after != After_Digits::Ends) return nullptr;
-  item = minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
+  // value is at most 999,999,999: negated in unsigned form, as the sign
+  // says, with no branch.
+  const std::uint32_t negate = minus ? ~0u : 0u;
+  item = static_cast<Integer>((value ^ negate) - negate);
   return next;
 }
 

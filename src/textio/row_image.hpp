@@ -21,16 +21,19 @@ inline constexpr std::size_t Row_Block = 32;
 inline constexpr char Blank_Block[Row_Block + 1] = "                                ";
 
 // 10^k, for the test that an image fits its width.
-inline constexpr std::uint64_t Powers_Of_Ten[] = {1,       10,       100,       1000,       10000,      100000,
-                                                  1000000, 10000000, 100000000, 1000000000, 10000000000};
+inline constexpr std::int64_t Powers_Of_Ten[] = {1,       10,       100,       1000,       10000,      100000,
+                                                 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // Whether the image of `item` is at most `width` characters, for a width
-// of 1 to Row_Block: its digits are fewer than `width`'s power of ten, or
-// one fewer with a minus sign, which is what ten times the magnitude then
-// tells. No image is longer than eleven characters.
+// of 1 to Row_Block. No image is longer than eleven characters; below
+// that, the images that fit are those of -(10^(width-1) - 1) to
+// 10^width - 1, which one unsigned comparison tells (with no branch on the
+// sign, which random data would guess wrong half the time).
 inline bool Image_Fits(Integer item, std::size_t width) noexcept {
   if (width >= 11) return true;
-  return std::uint64_t{Magnitude(item)} * (item < 0 ? 10u : 1u) < Powers_Of_Ten[width];
+  const std::int64_t lowest = 1 - Powers_Of_Ten[width - 1];
+  const std::int64_t highest = Powers_Of_Ten[width] - 1;
+  return static_cast<std::uint64_t>(std::int64_t{item} - lowest) <= static_cast<std::uint64_t>(highest - lowest);
 }
 
 // Whether the row of these two fields can be built as one image.
@@ -43,10 +46,13 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
 }
 
 // The field, right-justified to end just before `end`, over blanks already
-// there.
+// there. The sign is stored without a branch: a minus before the digits,
+// or else the first digit once more over itself.
 inline void Store_Field(char* end, Integer item) noexcept {
-  char* start = Decimal_Digits_Before(end, Magnitude(item));
-  if (item < 0) start[-1] = '-';
+  char* const start = Decimal_Digits_Before(end, Magnitude(item));
+  const std::ptrdiff_t minus = item < 0 ? 1 : 0;
+  const char first = start[0];
+  start[-minus] = minus != 0 ? '-' : first;
 }
 
 // Builds the row at `row`, which has Row_Block bytes of room, for fields
