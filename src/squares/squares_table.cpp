@@ -7,6 +7,7 @@
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
 #include "textio/close.hpp"
+#include "textio/decimal_digits.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/put.hpp"
 #include "textio/row_writer.hpp"
@@ -24,8 +25,11 @@ using namespace textio;
   Integer temp_num = 0;
   // While not End_Of_File (input_file): Get (input_file, temp_num).
   while (input.Get_Unless_End_Of_File(temp_num)) {
-    // Exact in 64 bits: the check comes before any byte of the row.
-    const std::int64_t square = std::int64_t{temp_num} * temp_num;
+    // Exact in 64 unsigned bits, from the magnitude: the check comes before
+    // any byte of the row, and the square is then known to be 0 or more,
+    // which spares the row its sign tests.
+    const std::uint64_t magnitude = Magnitude(temp_num);
+    const std::uint64_t square = magnitude * magnitude;
     if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);
     const auto square_num = static_cast<Integer>(square);
     // Put (temp_num, width 6), Put (square_num, width 12), New_Line.

@@ -28,6 +28,11 @@ class Number_Reader {
   // case by the two calls step by step. While a reader lives, nothing else
   // may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
+    if (const char* const after = Read_Usual_Number(next_, end_, record_, item)) {
+      next_ = after;
+      buffer_.Consume_Up_To(after);
+      return true;
+    }
     Counters at{};
     Token_In_Buffer token{};
     if (Read_In_One_Pass(next_, end_, page_marks_, record_, at, item, token)) {

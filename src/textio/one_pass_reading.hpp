@@ -3,7 +3,9 @@
 // End_Of_File as false, and the separators after them and the token after
 // those end inside the buffer. The number reader reads this way (and so
 // integer Get's one-step entry, which is a reader made for one number); it
-// then consumes the bytes and stores the counters.
+// then consumes the bytes and stores the counters. Before it, the reader
+// tries the usual number, which settles the commonest shape with the
+// fewest tests and counts the file itself.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,34 @@ struct Token_In_Buffer {
     return true;
   }
   return false;
+}
+
+// The usual number, read where at least Usual_Reach bytes are buffered
+// from `next`: one line mark or one blank, then what Parse_Short_Plain_Decimal
+// reads. Where it applies, it gives what the one pass gives (a line mark
+// or a blank settles End_Of_File as false once a byte above the blank
+// follows) and counts the file's line and column itself; the page does
+// not move. Null, with nothing changed, for anything else.
+inline constexpr std::ptrdiff_t Usual_Reach = 1 + Short_Reach;
+
+[[gnu::always_inline]] inline const char* Read_Usual_Number(const char* next, const char* end, Text_File* file,
+                                                            Integer& item) noexcept {
+  if (end - next < Usual_Reach) return nullptr;
+  const auto first = static_cast<unsigned char>(next[0]);
+  const bool line_mark = first == Line_Mark;
+  if (static_cast<unsigned char>(next[1]) <= ' ' || !(line_mark || first == ' ')) return nullptr;
+  const char* const after = Parse_Short_Plain_Decimal(next + 1, item);
+  if (after == nullptr) return nullptr;
+  // After a line mark the token starts at column 1; after a blank, one
+  // column on. Either way the column runs on over the token.
+  const auto length = static_cast<Count>(after - next);
+  if (line_mark) {
+    Advance(file->line);
+    file->col = length;
+  } else {
+    Advance(file->col, length);
+  }
+  return after;
 }
 
 }  // namespace textio

@@ -46,13 +46,15 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
 }
 
 // The field, right-justified to end just before `end`, over blanks already
-// there. The sign is stored without a branch: a minus before the digits,
-// or else the first digit once more over itself.
-inline void Store_Field(char* end, Integer item) noexcept {
+// there. The minus is stored without a branch (random data would guess a
+// sign wrong half the time): before the digits of a negative item, and
+// into `spare`, a byte of the row written after the fields, for any other.
+inline void Store_Field(char* end, Integer item, char* spare) noexcept {
   char* const start = Decimal_Digits_Before(end, Magnitude(item));
-  const std::ptrdiff_t minus = item < 0 ? 1 : 0;
-  const char first = start[0];
-  start[-minus] = minus != 0 ? '-' : first;
+  // The place chosen by a mask: the compiler would turn a condition back
+  // into a branch around one of two stores.
+  const std::ptrdiff_t negative = 0 - static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(item) >> 31);
+  spare[(start - 1 - spare) & negative] = '-';
 }
 
 // Builds the row at `row`, which has Row_Block bytes of room, for fields
@@ -61,10 +63,11 @@ inline void Store_Field(char* end, Integer item) noexcept {
                                                           Field second_width) noexcept {
   const auto first_length = static_cast<std::size_t>(first_width);
   const auto row_length = first_length + static_cast<std::size_t>(second_width) + 1;
+  char* const line_end = row + row_length - 1;
   std::memcpy(row, Blank_Block, Row_Block);
-  Store_Field(row + first_length, first);
-  Store_Field(row + row_length - 1, second);
-  row[row_length - 1] = '\n';
+  Store_Field(row + first_length, first, line_end);
+  Store_Field(line_end, second, line_end);
+  *line_end = '\n';
   return row_length;
 }
 

@@ -149,20 +149,31 @@ namespace {
 // How a transcript reads the file: the step-by-step way (unbuffered, so
 // the stream holds one byte at a time and no shortcut can apply), or with
 // the usual buffer in each way the layer offers.
-std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool step_by_step, Number_Reading reading) {
+// The counters may be set first, to where they start.
+struct Start {
+  Count line = 1;
+  Count col = 1;
+};
+
+std::string Transcript(const Scratch_Dir& dir, const std::string& input, bool step_by_step, Number_Reading reading,
+                       Start start = {}) {
   File_Handle file = layer_test::Open_Regular(dir, input);
   if (step_by_step) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+  file->line = start.line;
+  file->col = start.col;
   const std::string transcript = Number_Transcript(file, reading);
   Close_Quietly(file);
   return transcript;
 }
 
 // Returns the step-by-step transcript, which the buffered ones must equal.
-std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input, const std::string& what) {
-  const std::string step_by_step = Transcript(dir, input, true, Number_Reading::Two_Calls);
+std::string Expect_Same_Reading(const Scratch_Dir& dir, const std::string& input, const std::string& what,
+                                Start start = {}) {
+  const std::string step_by_step = Transcript(dir, input, true, Number_Reading::Two_Calls, start);
   for (const Number_Reading reading : {Number_Reading::Two_Calls, Number_Reading::One_Step,
                                        Number_Reading::Through_A_Reader, Number_Reading::Reader_After_End_Of_File})
-    EXPECT_EQ(Transcript(dir, input, false, reading), step_by_step) << what << " reading " << static_cast<int>(reading);
+    EXPECT_EQ(Transcript(dir, input, false, reading, start), step_by_step)
+        << what << " reading " << static_cast<int>(reading);
   return step_by_step;
 }
 
@@ -218,6 +229,20 @@ TEST(GetIntegerBuffering, TheSameAcrossTheBufferEdge) {
       input += piece + "\n" + piece + "\n";
       Expect_Same_Reading(dir, input, piece + " at " + std::to_string(offset));
     }
+  }
+}
+
+// Counters that start at or near the top of their range stay held there
+// on every path, the usual number (one line mark or blank before a short
+// plain decimal) included.
+TEST(GetIntegerBuffering, CountersHeldAtTheTopOnEveryPath) {
+  const std::string input = "12 -345 6\n7 +8 9\n-10\n11\n" + std::string(40, '1') + "\n";
+  Scratch_Dir dir;
+  for (const Start start : {Start{Count_Last, 1}, Start{Count_Last - 1, Count_Last - 4}, Start{3, Count_Last},
+                            Start{Count_Last, Count_Last - 1}}) {
+    const std::string transcript =
+        Expect_Same_Reading(dir, input, "from " + std::to_string(start.line) + ":" + std::to_string(start.col), start);
+    EXPECT_NE(transcript.find(std::to_string(Count_Last)), std::string::npos) << transcript;
   }
 }
 

@@ -34,9 +34,12 @@ std::optional<std::pair<Integer, std::size_t>> Reference(const std::string& byte
   return std::make_pair(static_cast<Integer>(minus ? -value : value), p);
 }
 
+// The short reading, where nine bytes are there, takes a part of what the
+// full one takes and gives the same for it.
 TEST(PlainDecimal, AgreesWithAPlainReading) {
   std::mt19937 rng(2026);
   int taken = 0;
+  int taken_short = 0;
   for (int k = 0; k < 200000; ++k) {
     std::string bytes;
     const int sign = static_cast<int>(rng() % 4);
@@ -61,8 +64,19 @@ TEST(PlainDecimal, AgreesWithAPlainReading) {
       EXPECT_EQ(static_cast<std::size_t>(after - bytes.data()), expected->second) << bytes.substr(0, visible);
       ++taken;
     }
+    // The short reading sees all of `bytes`, at least nine of them.
+    Integer full_item = 0;
+    const char* const full_after = textio::Parse_Plain_Decimal(bytes.data(), bytes.data() + bytes.size(), full_item);
+    Integer short_item = 0;
+    const char* const short_after = textio::Parse_Short_Plain_Decimal(bytes.data(), short_item);
+    if (short_after != nullptr) {
+      ASSERT_EQ(short_after, full_after) << bytes;
+      EXPECT_EQ(short_item, full_item) << bytes;
+      ++taken_short;
+    }
   }
   EXPECT_GT(taken, 50000);
+  EXPECT_GT(taken_short, 10000);
 }
 
 }  // namespace
