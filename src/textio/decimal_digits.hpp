@@ -40,6 +40,17 @@ inline void Store_Quad(char* at, std::uint32_t quad) noexcept {
   std::memcpy(at, Decimal_Quads.data() + std::size_t{4} * quad, 4);
 }
 
+// The images of 0 to 99 as leading pairs: one below 10 has a blank before
+// its digit, so that it is stored as two bytes like the others.
+inline constexpr auto Padded_Pairs = [] {
+  std::array<char, 200> images{};
+  for (int pair = 0; pair < 100; ++pair) {
+    images[2 * pair] = pair < 10 ? ' ' : static_cast<char>('0' + pair / 10);
+    images[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+  }
+  return images;
+}();
+
 // The value's digits as a fixed-point number with 32 bits of fraction,
 // scaled so that its whole part is the leading pair (one or two digits)
 // of a value of `Pairs` pairs: each following pair is the whole part of
@@ -63,10 +74,12 @@ std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
 // they start. The digits after the leading pair are the whole parts of the
 // fraction times 10^4 for each group of four and times 100 for a last
 // pair, which is the same as times 100 for every pair. The leading pair
-// is stored without a branch and without touching the byte before it: its
-// first character goes where its second will, when it is a leading zero.
+// is stored without a branch: where `room` bytes before `end` may be
+// written and they hold every pair, as two characters, a single digit with
+// a blank before it; else without touching the byte before the digits,
+// its first character (a leading zero) stored where its second then goes.
 template <std::ptrdiff_t Pairs>
-char* Pairs_Before(char* end, std::uint32_t value) noexcept {
+char* Pairs_Before(char* end, std::uint32_t value, std::size_t room) noexcept {
   const std::uint64_t leading_scaled = Scaled_Digits<Pairs>(value);
   std::uint64_t scaled = leading_scaled;
   char* const start = end - 2 * Pairs;
@@ -81,25 +94,30 @@ char* Pairs_Before(char* end, std::uint32_t value) noexcept {
     Store_Pair(next, static_cast<std::uint32_t>(scaled >> 32));
   }
   const auto leading = static_cast<std::uint32_t>(leading_scaled >> 32);
-  const char* const image = Decimal_Quads.data() + std::size_t{4} * leading + 2;
   const std::ptrdiff_t one_digit = leading < 10 ? 1 : 0;
+  if (room >= 2 * Pairs) {
+    std::memcpy(start, Padded_Pairs.data() + std::size_t{2} * leading, 2);
+    return start + one_digit;
+  }
+  const char* const image = Decimal_Quads.data() + std::size_t{4} * leading + 2;
   start[one_digit] = image[0];
   start[1] = image[1];
   return start + one_digit;
 }
 
 // Writes the decimal digits of `value` so that they end just before `end`;
-// returns where they start. Each group of digits is had from one
-// multiplication and one table load, and the only branches choose the
-// number of pairs.
-inline char* Decimal_Digits_Before(char* end, std::uint32_t value) noexcept {
+// returns where they start. `room`: how many bytes before `end` may be
+// written; with room for an even number of digits, a blank may go before
+// an odd number. Each group of digits is had from one multiplication and
+// one table load, and the only branches choose the number of pairs.
+inline char* Decimal_Digits_Before(char* end, std::uint32_t value, std::size_t room = 0) noexcept {
   // The number of pairs by halving the range: two comparisons for the
   // common sizes, three for the rest.
   if (value < 1000000) {
-    if (value >= 10000) return Pairs_Before<3>(end, value);
-    return value < 100 ? Pairs_Before<1>(end, value) : Pairs_Before<2>(end, value);
+    if (value >= 10000) return Pairs_Before<3>(end, value, room);
+    return value < 100 ? Pairs_Before<1>(end, value, room) : Pairs_Before<2>(end, value, room);
   }
-  return value < 100000000 ? Pairs_Before<4>(end, value) : Pairs_Before<5>(end, value);
+  return value < 100000000 ? Pairs_Before<4>(end, value, room) : Pairs_Before<5>(end, value, room);
 }
 
 }  // namespace textio

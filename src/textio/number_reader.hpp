@@ -28,10 +28,12 @@ class Number_Reader {
   // case by the two calls step by step. While a reader lives, nothing else
   // may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
-    if (const char* const after = Read_Usual_Number(next_, end_, record_, item)) {
-      next_ = after;
-      buffer_.Consume_Up_To(after);
-      return true;
+    if (next_ < usual_stop_) {
+      if (const char* const after = Read_Usual_Number(next_, *record_, item)) {
+        next_ = after;
+        buffer_.Consume_Up_To(after);
+        return true;
+      }
     }
     Counters at{};
     Token_In_Buffer token{};
@@ -68,11 +70,12 @@ class Number_Reader {
   // the ordinary path.
   void Reload_State() noexcept {
     record_ = file_;
-    next_ = end_ = nullptr;
+    next_ = end_ = usual_stop_ = nullptr;
     if (record_ == nullptr || record_->mode != File_Mode::In_File || record_->before_lm) return;
     buffer_ = Stream_Buffer(record_->stream);
     next_ = buffer_.Read_Begin();
     end_ = buffer_.Read_End();
+    usual_stop_ = end_ - next_ >= Usual_Reach ? end_ - (Usual_Reach - 1) : next_;
     page_marks_ = Has_Page_Marks(*record_);
   }
 
@@ -81,6 +84,9 @@ class Number_Reader {
   Stream_Buffer buffer_{nullptr};
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  // The usual number is tried while the reading stands before this place,
+  // Usual_Reach bytes before the end.
+  const char* usual_stop_ = nullptr;
   bool page_marks_ = false;
 };
 

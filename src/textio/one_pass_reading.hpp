@@ -8,6 +8,7 @@
 // fewest tests and counts the file itself.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 
 #include "textio/general_token.hpp"
@@ -57,29 +58,46 @@ struct Token_In_Buffer {
 }
 
 // The usual number, read where at least Usual_Reach bytes are buffered
-// from `next`: one line mark or one blank, then what Parse_Short_Plain_Decimal
-// reads. Where it applies, it gives what the one pass gives (a line mark
-// or a blank settles End_Of_File as false once a byte above the blank
-// follows) and counts the file's line and column itself; the page does
-// not move. Null, with nothing changed, for anything else.
-inline constexpr std::ptrdiff_t Usual_Reach = 1 + Short_Reach;
+// from `next` (the caller has made sure): a run of fewer than sixteen
+// blanks and line marks, then a byte above the blank that starts what
+// Parse_Short_Plain_Decimal reads. Where it applies, it gives what the one
+// pass gives (such a byte settles End_Of_File as false) and counts the
+// file's line and column itself; the page does not move. Null, with
+// nothing changed, for anything else. The commonest runs, one line mark
+// or one blank, are told from two bytes.
+inline constexpr std::ptrdiff_t Usual_Reach = 16 + Short_Reach;
 
-[[gnu::always_inline]] inline const char* Read_Usual_Number(const char* next, const char* end, Text_File* file,
-                                                            Integer& item) noexcept {
-  if (end - next < Usual_Reach) return nullptr;
+[[gnu::always_inline]] inline const char* Read_Usual_Number(const char* next, Text_File& file, Integer& item) noexcept {
   const auto first = static_cast<unsigned char>(next[0]);
   const bool line_mark = first == Line_Mark;
-  if (static_cast<unsigned char>(next[1]) <= ' ' || !(line_mark || first == ' ')) return nullptr;
-  const char* const after = Parse_Short_Plain_Decimal(next + 1, item);
+  if (static_cast<unsigned char>(next[1]) > ' ' && (line_mark || first == ' ')) {
+    const char* const after = Parse_Short_Plain_Decimal(next + 1, item);
+    if (after == nullptr) return nullptr;
+    // After a line mark the token starts at column 1; after a blank, one
+    // column on. Either way the column runs on over the token.
+    const auto length = static_cast<Count>(after - next);
+    if (line_mark) {
+      Advance(file.line);
+      file.col = length;
+    } else {
+      Advance(file.col, length);
+    }
+    return after;
+  }
+  const Separator_Run run = Leading_Separators(next);
+  const char* const token = next + run.length;
+  if (run.length == 16 || static_cast<unsigned char>(*token) <= ' ') return nullptr;
+  const char* const after = Parse_Short_Plain_Decimal(token, item);
   if (after == nullptr) return nullptr;
-  // After a line mark the token starts at column 1; after a blank, one
-  // column on. Either way the column runs on over the token.
-  const auto length = static_cast<Count>(after - next);
-  if (line_mark) {
-    Advance(file->line);
-    file->col = length;
+  if (run.line_marks == 0) {
+    Advance(file.col, static_cast<Count>(after - next));
   } else {
-    Advance(file->col, length);
+    // A line for each line mark; the column is 1 just after the last one.
+    Count lines = 0;
+    for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++lines;
+    Advance(file.line, lines);
+    const char* const last_line_mark = next + (31 - std::countl_zero(run.line_marks));
+    file.col = static_cast<Count>(after - last_line_mark);
   }
   return after;
 }

@@ -39,12 +39,13 @@ std::string_view Integer_Field(Integer item, Field width, Number_Base base, Fiel
   std::memcpy(end, Blanks.data(), Blanks.size());
   char* start = end;
   if (base == 10) {
-    start = Decimal_Digits_Before(start, magnitude);
+    start = Decimal_Digits_Before(start, magnitude, static_cast<std::size_t>(start - buffer.data()));
   } else {
     *--start = '#';
     start = Digits_Before(start, magnitude, static_cast<std::uint32_t>(base));
     *--start = '#';
-    start = Decimal_Digits_Before(start, static_cast<std::uint32_t>(base));
+    start =
+        Decimal_Digits_Before(start, static_cast<std::uint32_t>(base), static_cast<std::size_t>(start - buffer.data()));
   }
   if (negative) *--start = '-';
 

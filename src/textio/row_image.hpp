@@ -45,12 +45,12 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
          Image_Fits(second, static_cast<std::size_t>(second_width));
 }
 
-// The field, right-justified to end just before `end`, over blanks already
-// there. The minus is stored without a branch (random data would guess a
+// The field of `width` characters, right-justified to end just before
+// `end`, over blanks already there. The minus is stored without a branch (random data would guess a
 // sign wrong half the time): before the digits of a negative item, and
 // into `spare`, a byte of the row written after the fields, for any other.
-inline void Store_Field(char* end, Integer item, char* spare) noexcept {
-  char* const start = Decimal_Digits_Before(end, Magnitude(item));
+inline void Store_Field(char* end, Integer item, std::size_t width, char* spare) noexcept {
+  char* const start = Decimal_Digits_Before(end, Magnitude(item), width);
   // The place chosen by a mask: the compiler would turn a condition back
   // into a branch around one of two stores.
   const std::ptrdiff_t negative = 0 - static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(item) >> 31);
@@ -65,8 +65,8 @@ inline void Store_Field(char* end, Integer item, char* spare) noexcept {
   const auto row_length = first_length + static_cast<std::size_t>(second_width) + 1;
   char* const line_end = row + row_length - 1;
   std::memcpy(row, Blank_Block, Row_Block);
-  Store_Field(row + first_length, first, line_end);
-  Store_Field(line_end, second, line_end);
+  Store_Field(row + first_length, first, first_length, line_end);
+  Store_Field(line_end, second, static_cast<std::size_t>(second_width), line_end);
   *line_end = '\n';
   return row_length;
 }

@@ -28,8 +28,7 @@ class Row_Writer {
   // writer lives, nothing else may write its file or change its line
   // length or the default base.
   [[gnu::always_inline]] void Put_Row(Integer first, Field first_width, Integer second, Field second_width) {
-    if (room_end_ - room_ >= static_cast<std::ptrdiff_t>(Row_Block) &&
-        Row_Image_Fits(first, first_width, second, second_width)) {
+    if (room_ < room_stop_ && Row_Image_Fits(first, first_width, second, second_width)) {
       room_ += Store_Row_Image(room_, first, first_width, second, second_width);
       buffer_.Commit_Up_To(room_);
       Advance(record_->line);
@@ -56,21 +55,23 @@ class Row_Writer {
   // path.
   void Reload_State() noexcept {
     record_ = file_;
-    room_ = room_end_ = nullptr;
+    room_ = room_stop_ = nullptr;
     if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || Default_Base != 10) {
       return;
     }
     buffer_ = Stream_Buffer(record_->stream);
-    if (buffer_.Write_Room() == 0) return;
+    if (buffer_.Write_Room() < Row_Block) return;
     room_ = buffer_.Room_Begin();
-    room_end_ = buffer_.Room_End();
+    room_stop_ = buffer_.Room_End() - (Row_Block - 1);
   }
 
   File_Handle& file_;
   Text_File* record_ = nullptr;
   Stream_Buffer buffer_{nullptr};
   char* room_ = nullptr;
-  char* room_end_ = nullptr;
+  // Rows are built while the room begins before this place, Row_Block
+  // bytes before its end.
+  char* room_stop_ = nullptr;
 };
 
 }  // namespace textio

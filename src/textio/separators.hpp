@@ -43,38 +43,65 @@ inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
   file.col = Held(at.col);
 }
 
-// How many of the sixteen bytes at `next` are blanks before the first that
-// is not; 16 when all are. One comparison of all sixteen with ' ' and one
-// with '\t', where the processor compares sixteen bytes at once; else a
-// byte at a time.
-inline int Leading_Blank_Count(const char* next) noexcept {
+// How the sixteen bytes at `next` begin: how many of them are blanks and
+// line marks before the first that is neither (16 when all are), and which
+// of those are line marks (bit k for byte k). Where the processor compares
+// sixteen bytes at once, three comparisons of all of them; else a byte at
+// a time.
+struct Separator_Run {
+  int length;
+  unsigned line_marks;
+};
+
+inline Separator_Run Leading_Separators(const char* next) noexcept {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
   const __m128i blanks =
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  const auto not_blank = static_cast<unsigned>(~_mm_movemask_epi8(blanks)) | 0x1'0000u;
-  return std::countr_zero(not_blank);
+  const __m128i line_marks = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Line_Mark)));
+  const auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blanks, line_marks)));
+  const int length = std::countr_zero(~separators | 0x1'0000u);
+  return {length, static_cast<unsigned>(_mm_movemask_epi8(line_marks)) & ((1u << length) - 1)};
 #else
-  int count = 0;
-  while (count < 16 && Is_Blank(static_cast<unsigned char>(next[count]))) ++count;
-  return count;
+  Separator_Run run{0, 0};
+  for (; run.length < 16; ++run.length) {
+    const auto c = static_cast<unsigned char>(next[run.length]);
+    if (c == Line_Mark) {
+      run.line_marks |= 1u << run.length;
+    } else if (!Is_Blank(c)) {
+      break;
+    }
+  }
+  return run;
 #endif
 }
 
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`. A form
 // feed is a separator only where it is a page mark (`page_marks`: see
-// Has_Page_Marks). Blanks are
-// passed sixteen bytes at a time where the buffer has them.
+// Has_Page_Marks). Blanks and line marks are passed sixteen bytes at a
+// time where the buffer has them.
 [[gnu::always_inline]] inline const char* Pass_Separators(const char* next, const char* const end, bool page_marks,
                                                           Counters& at) noexcept {
   while (next != end) {
+    if (end - next >= 16) {
+      const Separator_Run run = Leading_Separators(next);
+      if (run.line_marks == 0) {
+        at.col += static_cast<std::uint64_t>(run.length);
+      } else {
+        // A line for each line mark; the column is 1 at the last one and
+        // runs on over the blanks after it.
+        for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++at.line;
+        at.col = static_cast<std::uint64_t>(run.length - (31 - std::countl_zero(run.line_marks)));
+      }
+      next += run.length;
+      if (run.length == 16) continue;
+    }
     const auto c = static_cast<unsigned char>(*next);
     if (c > ' ') break;  // above every separator: the token starts here
     if (Is_Blank(c)) {
-      const std::size_t blanks = end - next >= 16 ? static_cast<std::size_t>(Leading_Blank_Count(next)) : 1;
-      at.col += blanks;
-      next += blanks;
+      ++at.col;
+      ++next;
     } else if (c == Line_Mark) {
       ++at.line;
       at.col = 1;

@@ -186,8 +186,8 @@ const char* const Pieces[] = {
 TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
   // With the usual buffer most numbers take the shortcuts; step by step
   // none can. All the readings must give the same numbers, the same
-  // failures and the same counters. Runs of blanks longer than sixteen
-  // are passed in more than one sweep.
+  // failures and the same counters. Runs of blanks and line marks of
+  // fifteen bytes fit one sweep; longer ones take more than one.
   const char* const separators[] = {" ",
                                     "  ",
                                     "\t",
@@ -200,7 +200,11 @@ TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
                                     "\n \f\t",
                                     "\n\f",
                                     "\t                    \t   ",
-                                    "                \n"};
+                                    "                \n",
+                                    "               ",
+                                    " \n\t\n  \t",
+                                    "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+                                    "\t\n"};
   std::mt19937 rng(7);
   std::string input;
   for (int k = 0; k < 3000; ++k) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,9 +200,17 @@ TEST(DecimalDigits, AgreeWithDivisionAcrossTheRange) {
       *--start = static_cast<char>('0' + rest % 10);
       rest /= 10;
     } while (rest != 0);
-    char digits[16];
-    char* const first = Decimal_Digits_Before(digits + sizeof digits, value);
-    ASSERT_EQ(std::string(first, digits + sizeof digits), std::string(start, expected + sizeof expected)) << value;
+    // Without room before the digits, and with room for a blank before an
+    // odd number of them, which must stay outside the digits returned.
+    for (const std::size_t room : {std::size_t{0}, std::size_t{10}}) {
+      char digits[16];
+      std::memset(digits, 'x', sizeof digits);
+      char* const first = Decimal_Digits_Before(digits + sizeof digits, value, room);
+      ASSERT_EQ(std::string(first, digits + sizeof digits), std::string(start, expected + sizeof expected))
+          << value << " room " << room;
+      const auto untouched = static_cast<std::size_t>(room == 0 ? first - digits : sizeof digits - room);
+      ASSERT_EQ(std::string(digits, untouched), std::string(untouched, 'x')) << value << " room " << room;
+    }
   };
   for (std::uint64_t power = 1; power <= 1000000000; power *= 10) {
     const std::uint64_t low = power > 5000 ? power - 5000 : 0;
