@@ -10,6 +10,9 @@
 #include <random>
 #include <string>
 
+#include "textio/failure.hpp"
+#include "textio/general_token.hpp"
+
 namespace {
 
 using textio::Integer;
@@ -280,6 +283,53 @@ TEST(ScanInteger, AgreesWithTheModelOnManyTokens) {
   // The generator must reach both sides in good measure.
   EXPECT_GT(accepted, 50000);
   EXPECT_LT(accepted, 250000);
+}
+
+// A whole token's conversion, which takes the plainest based literals a
+// shorter way: the value when the model reads all of the token, a failure
+// otherwise. The overflow edges are given besides the random tokens.
+TEST(ConvertToken, AgreesWithTheModelOnWholeTokens) {
+  const auto check = [](const std::string& token) {
+    const Outcome modelled = Model(token);
+    const bool whole = !modelled.fails && modelled.stop == token.size() + 1;
+    Integer item = 0;
+    bool raised = false;
+    try {
+      textio::Convert_Token(token.data(), token.size(), item);
+    } catch (const textio::Failure&) {
+      raised = true;
+    }
+    ASSERT_EQ(raised, !whole) << '"' << token << '"';
+    if (whole) {
+      ASSERT_EQ(item, modelled.value) << '"' << token << '"';
+    }
+  };
+  for (const char* token : {"2#1#",
+                            "-2#10000000000000000000000000000000#",
+                            "2#10000000000000000000000000000000#",
+                            "16#7FFFFFFF#",
+                            "16#80000000#",
+                            "-16#80000000#",
+                            "-16#80000001#",
+                            "16#FFFFFFFF#",
+                            "16#100000000#",
+                            "+8#17#",
+                            "1#1#",
+                            "17#1#",
+                            "16#G#",
+                            "16#F:",
+                            "010#5#",
+                            "2##",
+                            "2#1#E1",
+                            "16#f#",
+                            "-0#0#",
+                            "10:99:",
+                            "16:F#F:",
+                            "9#8#",
+                            "9#9#"})
+    check(token);
+  std::mt19937_64 rng(11);
+  for (int k = 0; k < 300000; ++k) check(Random_Token(rng));
 }
 
 }  // namespace
