@@ -61,11 +61,12 @@ inline std::uint32_t Digits_Value(std::uint64_t word, int count) noexcept {
   return Eight_Digits_Value((word - 0x30 * Ones) << (8 * (8 - count)));
 }
 
-// The value of at most nine digits, negated in unsigned form when `minus`
-// says so, with no branch (random data would guess a sign wrong half the
-// time).
+// The value of at most nine digits, negated in unsigned form (which cannot
+// overflow) when `minus` says so, by a mask: the compiler turns a
+// condition into a branch, and random data would guess a sign wrong half
+// the time.
 inline Integer With_Sign(std::uint32_t value, bool minus) noexcept {
-  const std::uint32_t negate = minus ? ~0u : 0u;
+  const std::uint32_t negate = 0u - static_cast<std::uint32_t>(minus);
   return static_cast<Integer>((value ^ negate) - negate);
 }
 

@@ -93,7 +93,11 @@ inline void Advance(Count& counter, Count by) noexcept {
   const std::uint32_t sum = static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by);
   counter = sum < static_cast<std::uint32_t>(Count_Last) ? static_cast<Count>(sum) : Count_Last;
 }
-inline void Advance(Count& counter) noexcept { counter += counter != Count_Last ? 1 : 0; }
+inline void Advance(Count& counter) noexcept {
+  // A counter is never negative: below the top, its difference from the
+  // top is negative, whose sign bit is the step.
+  counter += static_cast<Count>(static_cast<std::uint32_t>(counter - Count_Last) >> 31);
+}
 
 // A length as a Count, held at Count_Last.
 inline Count To_Count(std::size_t length) noexcept {
