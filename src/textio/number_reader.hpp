@@ -28,8 +28,8 @@ class Number_Reader {
   // case by the two calls step by step. While a reader lives, nothing else
   // may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
-    if (next_ < usual_stop_) {
-      if (const char* const after = Read_Usual_Number(next_, *record_, item)) {
+    if (next_ < usual_stop_) [[likely]] {
+      if (const char* const after = Read_Usual_Number(next_, *record_, item)) [[likely]] {
         next_ = after;
         buffer_.Consume_Up_To(after);
         return true;

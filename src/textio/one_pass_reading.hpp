@@ -70,7 +70,7 @@ inline constexpr std::ptrdiff_t Usual_Reach = 16 + Short_Reach;
 [[gnu::always_inline]] inline const char* Read_Usual_Number(const char* next, Text_File& file, Integer& item) noexcept {
   const auto first = static_cast<unsigned char>(next[0]);
   const bool line_mark = first == Line_Mark;
-  if (static_cast<unsigned char>(next[1]) > ' ' && (line_mark || first == ' ')) {
+  if (static_cast<unsigned char>(next[1]) > ' ' && (line_mark || first == ' ')) [[likely]] {
     const char* const after = Parse_Short_Plain_Decimal(next + 1, item);
     if (after == nullptr) return nullptr;
     // After a line mark the token starts at column 1; after a blank, one

@@ -28,7 +28,7 @@ class Row_Writer {
   // writer lives, nothing else may write its file or change its line
   // length or the default base.
   [[gnu::always_inline]] void Put_Row(Integer first, Field first_width, Integer second, Field second_width) {
-    if (room_ < room_stop_ && Row_Image_Fits(first, first_width, second, second_width)) {
+    if (room_ < room_stop_ && Row_Image_Fits(first, first_width, second, second_width)) [[likely]] {
       room_ += Store_Row_Image(room_, first, first_width, second, second_width);
       buffer_.Commit_Up_To(room_);
       Advance(record_->line);
