@@ -8,7 +8,6 @@
 // fewest tests and counts the file itself.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 
 #include "textio/general_token.hpp"
@@ -89,15 +88,12 @@ inline constexpr std::ptrdiff_t Usual_Reach = 16 + Short_Reach;
   if (run.length == 16 || static_cast<unsigned char>(*token) <= ' ') return nullptr;
   const char* const after = Parse_Short_Plain_Decimal(token, item);
   if (after == nullptr) return nullptr;
+  const auto length = static_cast<Count>(after - token);
   if (run.line_marks == 0) {
-    Advance(file.col, static_cast<Count>(after - next));
+    Advance(file.col, static_cast<Count>(run.length) + length);
   } else {
-    // A line for each line mark; the column is 1 just after the last one.
-    Count lines = 0;
-    for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++lines;
-    Advance(file.line, lines);
-    const char* const last_line_mark = next + (31 - std::countl_zero(run.line_marks));
-    file.col = static_cast<Count>(after - last_line_mark);
+    Advance(file.line, static_cast<Count>(Lines_In_Run(run)));
+    file.col = static_cast<Count>(Column_After_Run(run)) + length;
   }
   return after;
 }

@@ -46,9 +46,10 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
 }
 
 // The field of `width` characters, right-justified to end just before
-// `end`, over blanks already there. The minus is stored without a branch (random data would guess a
-// sign wrong half the time): before the digits of a negative item, and
-// into `spare`, a byte of the row written after the fields, for any other.
+// `end`, over blanks already there. The minus is stored without a branch
+// (random data would guess a sign wrong half the time): before the digits
+// of a negative item, and into `spare`, a byte of the row written after
+// the fields, for any other.
 inline void Store_Field(char* end, Integer item, std::size_t width, char* spare) noexcept {
   char* const start = Decimal_Digits_Before(end, Magnitude(item), width);
   // The place chosen by a mask: the compiler would turn a condition back

@@ -76,6 +76,18 @@ inline Separator_Run Leading_Separators(const char* next) noexcept {
 #endif
 }
 
+// A run with line marks, as Get of one character counts it: a line for
+// each line mark, and the column 1 after the last one, running on over
+// the blanks after it.
+inline int Lines_In_Run(const Separator_Run& run) noexcept {
+  int lines = 0;
+  for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++lines;
+  return lines;
+}
+inline int Column_After_Run(const Separator_Run& run) noexcept {
+  return run.length - (31 - std::countl_zero(run.line_marks));
+}
+
 // Passes over the separators in [next, end) as Get of one character does,
 // counting them; returns the first byte that is none, or `end`. A form
 // feed is a separator only where it is a page mark (`page_marks`: see
@@ -89,10 +101,8 @@ inline Separator_Run Leading_Separators(const char* next) noexcept {
       if (run.line_marks == 0) {
         at.col += static_cast<std::uint64_t>(run.length);
       } else {
-        // A line for each line mark; the column is 1 at the last one and
-        // runs on over the blanks after it.
-        for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++at.line;
-        at.col = static_cast<std::uint64_t>(run.length - (31 - std::countl_zero(run.line_marks)));
+        at.line += static_cast<std::uint64_t>(Lines_In_Run(run));
+        at.col = static_cast<std::uint64_t>(Column_After_Run(run));
       }
       next += run.length;
       if (run.length == 16) continue;
