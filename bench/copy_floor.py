@@ -6,10 +6,15 @@ wall time and the ratio squares / floor with its spread over the pairs.
 
   python3 bench/copy_floor.py --squares build/release/squares [--numbers N]
       [--runs R] [--emulator 'wine' | 'qemu-aarch64 -L /usr/aarch64-linux-gnu']
+      [--crlf] [--baseline OTHER_SQUARES]
 
 Files live in /dev/shm when it exists, so that the disk's write throttling
 does not decide the figures. With --emulator the program (and only it) runs
-under that command: the ratio then includes the emulator's cost."""
+under that command: the ratio then includes the emulator's cost. With --crlf
+both files end their lines with CR LF, as the Windows program reads and
+writes them. With --baseline another build of squares (an earlier version,
+say) runs in each round too, and the ratio squares / baseline is printed
+the same way."""
 
 import argparse
 import os
@@ -21,15 +26,15 @@ import tempfile
 import time
 
 
-def make_files(work, count):
+def make_files(work, count, line_end):
     """One number per line, -46340 .. 46340, and the table squares writes."""
     rng = random.Random(20261215)
     numbers = [rng.randint(-46340, 46340) for _ in range(count)]
     path_in = os.path.join(work, "in.txt")
     path_expected = os.path.join(work, "expected.txt")
-    with open(path_in, "w", newline="\n") as f:
+    with open(path_in, "w", newline=line_end) as f:
         f.write("".join(f"{n}\n" for n in numbers))
-    with open(path_expected, "w", newline="\n") as f:
+    with open(path_expected, "w", newline=line_end) as f:
         f.write(" Number      Square\n")
         f.write("".join(f"{n:6d}{n * n:12d}\n" for n in numbers))
     return path_in, path_expected
@@ -58,28 +63,43 @@ def main():
     parser.add_argument("--numbers", type=int, default=10_000_000)
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--baseline", default=None)
     args = parser.parse_args()
     base = "/dev/shm" if os.path.isdir("/dev/shm") else None
     with tempfile.TemporaryDirectory(dir=base) as work:
-        path_in, path_expected = make_files(work, args.numbers)
+        path_in, path_expected = make_files(work, args.numbers, "\r\n" if args.crlf else "\n")
         path_out = os.path.join(work, "out.txt")
-        command = shlex.split(args.emulator) + [os.path.abspath(args.squares)]
-        time_squares(command, work, path_in, path_out)
-        with open(path_out, "rb") as got, open(path_expected, "rb") as want:
-            if got.read() != want.read():
-                raise SystemExit("squares did not write the expected table")
-        squares_times, copy_times, ratios = [], [], []
+        emulator = shlex.split(args.emulator)
+        commands = {"squares": emulator + [os.path.abspath(args.squares)]}
+        if args.baseline:
+            commands["baseline"] = emulator + [os.path.abspath(args.baseline)]
+        for command in commands.values():
+            time_squares(command, work, path_in, path_out)
+            with open(path_out, "rb") as got, open(path_expected, "rb") as want:
+                if got.read() != want.read():
+                    raise SystemExit(f"{command[-1]} did not write the expected table")
+        times = {name: [] for name in commands}
+        copy_times, ratios, against_baseline = [], [], []
         for _ in range(args.runs):
-            s = time_squares(command, work, path_in, path_out)
-            c = time_copy(path_in, path_expected, path_out)
-            squares_times.append(s)
-            copy_times.append(c)
-            ratios.append(s / c)
-    ratios.sort()
-    print(f"{args.numbers:,} numbers, {args.runs} interleaved pairs")
+            for name, command in commands.items():
+                times[name].append(time_squares(command, work, path_in, path_out))
+            copy_times.append(time_copy(path_in, path_expected, path_out))
+            ratios.append(times["squares"][-1] / copy_times[-1])
+            if args.baseline:
+                against_baseline.append(times["squares"][-1] / times["baseline"][-1])
+    print(f"{args.numbers:,} numbers, {args.runs} interleaved rounds")
     print(f"copy floor  median {statistics.median(copy_times):.3f} s")
-    print(f"squares     median {statistics.median(squares_times):.3f} s")
-    print(f"ratio       median {statistics.median(ratios):.2f}  (spread {ratios[0]:.2f} .. {ratios[-1]:.2f})")
+    for name in commands:
+        print(f"{name:<11} median {statistics.median(times[name]):.3f} s")
+    print_ratio("squares / copy floor", ratios)
+    if args.baseline:
+        print_ratio("squares / baseline", against_baseline)
+
+
+def print_ratio(what, ratios):
+    ratios = sorted(ratios)
+    print(f"{what:<21} median {statistics.median(ratios):.2f}  (spread {ratios[0]:.2f} .. {ratios[-1]:.2f})")
 
 
 if __name__ == "__main__":
