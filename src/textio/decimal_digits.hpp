@@ -44,7 +44,7 @@ inline void Store_Quad(char* at, std::uint32_t quad) noexcept {
 // its digit, so that it is stored as two bytes like the others.
 inline constexpr auto Padded_Pairs = [] {
   std::array<char, 200> images{};
-  for (int pair = 0; pair < 100; ++pair) {
+  for (std::size_t pair = 0; pair < 100; ++pair) {
     images[2 * pair] = pair < 10 ? ' ' : static_cast<char>('0' + pair / 10);
     images[2 * pair + 1] = static_cast<char>('0' + pair % 10);
   }
