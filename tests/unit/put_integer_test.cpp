@@ -200,9 +200,11 @@ TEST(DecimalDigits, AgreeWithDivisionAcrossTheRange) {
       *--start = static_cast<char>('0' + rest % 10);
       rest /= 10;
     } while (rest != 0);
-    // Without room before the digits, and with room for a blank before an
-    // odd number of them, which must stay outside the digits returned.
-    for (const std::size_t room : {std::size_t{0}, std::size_t{10}}) {
+    // Without room before the digits, with just room for them, with one
+    // byte more, and with room for a blank before an odd number of them:
+    // nothing outside the room is written, nor returned as a digit.
+    const auto length = static_cast<std::size_t>(expected + sizeof expected - start);
+    for (const std::size_t room : {std::size_t{0}, length, length + 1, std::size_t{10}}) {
       char digits[16];
       std::memset(digits, 'x', sizeof digits);
       char* const first = Decimal_Digits_Before(digits + sizeof digits, value, room);
