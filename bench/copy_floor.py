@@ -2,7 +2,12 @@
 """Times squares against the copy floor: reading the input and writing the
 table's bytes without computing anything (`cat IN >/dev/null; cat EXPECTED
 >OUT`), on the same files, in interleaved runs. Prints each side's median
-wall time and the ratio squares / floor with its spread over the pairs.
+wall time and the ratio squares / floor with its spread over the pairs,
+and for each program its share of time in the kernel, its read and write
+calls (from /proc/PID/io, taken before the process is reaped) and its peak
+resident memory (from GNU time in one more run: a child forked from this
+script would count the script's own memory). The call counts and the memory do not move with the
+machine; the times do, so they are one machine's on one day.
 
   python3 bench/copy_floor.py --squares build/release/squares [--numbers N]
       [--runs R] [--emulator 'wine' | 'qemu-aarch64 -L /usr/aarch64-linux-gnu']
@@ -40,12 +45,55 @@ def make_files(work, count, line_end):
     return path_in, path_expected
 
 
-def time_squares(command, work, path_in, path_out):
+class Run:
+    """One run of squares: wall, user and kernel seconds, read and write
+    calls."""
+
+    def __init__(self, wall, user, system, reads, writes):
+        self.wall, self.user, self.system = wall, user, system
+        self.reads, self.writes = reads, writes
+
+
+def io_counts(pid):
+    """syscr and syscw of a process that has ended but is not yet reaped."""
+    counts = {}
+    with open(f"/proc/{pid}/io") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            counts[key] = int(value)
+    return counts["syscr"], counts["syscw"]
+
+
+def run_squares(command, work, path_in, path_out):
     if os.path.exists(path_out):
         os.remove(path_out)
+    answers = tempfile.TemporaryFile()
+    answers.write(f"{path_in}\n{path_out}\n".encode())
+    answers.seek(0)
     start = time.perf_counter()
-    subprocess.run(command, input=f"{path_in}\n{path_out}\n".encode(), stdout=subprocess.DEVNULL, cwd=work, check=True)
-    return time.perf_counter() - start
+    child = subprocess.Popen(command, stdin=answers, stdout=subprocess.DEVNULL, cwd=work)
+    os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOWAIT)
+    wall = time.perf_counter() - start
+    reads, writes = io_counts(child.pid)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit(f"{command[-1]} ended with status {child.returncode}")
+    return Run(wall, usage.ru_utime, usage.ru_stime, reads, writes)
+
+
+def peak_kib(command, work, path_in, path_out):
+    """The peak resident memory of one run, in KiB, or None without GNU time."""
+    if not os.path.exists("/usr/bin/time"):
+        return None
+    with tempfile.NamedTemporaryFile() as peak_file:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak_file.name] + command,
+                       input=f"{path_in}\n{path_out}\n".encode(), stdout=subprocess.DEVNULL, cwd=work, check=True)
+        return int(open(peak_file.name).read().split()[-1])
+
+
+def time_squares(command, work, path_in, path_out):
+    return run_squares(command, work, path_in, path_out).wall
 
 
 def time_copy(path_in, path_expected, path_out):
@@ -80,18 +128,27 @@ def main():
                 if got.read() != want.read():
                     raise SystemExit(f"{command[-1]} did not write the expected table")
         times = {name: [] for name in commands}
+        runs = {name: [] for name in commands}
         copy_times, ratios, against_baseline = [], [], []
         for _ in range(args.runs):
             for name, command in commands.items():
-                times[name].append(time_squares(command, work, path_in, path_out))
+                runs[name].append(run_squares(command, work, path_in, path_out))
+                times[name].append(runs[name][-1].wall)
             copy_times.append(time_copy(path_in, path_expected, path_out))
             ratios.append(times["squares"][-1] / copy_times[-1])
             if args.baseline:
                 against_baseline.append(times["squares"][-1] / times["baseline"][-1])
+        peaks = {name: peak_kib(command, work, path_in, path_out) for name, command in commands.items()}
     print(f"{args.numbers:,} numbers, {args.runs} interleaved rounds")
     print(f"copy floor  median {statistics.median(copy_times):.3f} s")
     for name in commands:
         print(f"{name:<11} median {statistics.median(times[name]):.3f} s")
+    for name in commands:
+        last = runs[name][-1]
+        kernel = statistics.median(r.system / (r.user + r.system) for r in runs[name])
+        peak = "unknown" if peaks[name] is None else f"{peaks[name]:,} KiB"
+        print(f"{name:<11} {last.reads:,} read calls, {last.writes:,} write calls, peak memory {peak}, "
+              f"{kernel:.0%} of its CPU time in the kernel")
     print_ratio("squares / copy floor", ratios)
     if args.baseline:
         print_ratio("squares / baseline", against_baseline)

@@ -39,7 +39,12 @@ void Close(File_Handle& file) {
   bool close_failed = false;
   if (!file->is_system_file) {
     const bool keep_stream = file->shared_status == Shared_Status::Yes && Stream_Used_Elsewhere(file);
-    if (!keep_stream) close_failed = std::fclose(file->stream) != 0;
+    if (!keep_stream) {
+      close_failed = std::fclose(file->stream) != 0;
+      // Only a stream no other file can share is given a buffer, so it
+      // goes with the stream.
+      Release(file->given_buffer);
+    }
   }
 
   Unchain_File(file);

@@ -75,6 +75,10 @@ void Close_Descriptor(int descriptor) noexcept;
 // The descriptor a stream reads or writes.
 int Descriptor_Of(std::FILE* stream) noexcept;
 
+// Whether the descriptor is open on a terminal (a console on Windows),
+// where a person watches each line arrive.
+bool Is_Terminal(int descriptor) noexcept;
+
 // The end-of-file mark of old text files, Ctrl-Z.
 inline constexpr int Stray_End_Mark = 0x1A;
 

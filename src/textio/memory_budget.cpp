@@ -4,6 +4,7 @@
 #include "textio/memory_budget.hpp"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "textio/host_files.hpp"
@@ -60,8 +61,18 @@ std::uint32_t Budget_From_Setting(const char* setting) noexcept {
   return budget < Unlimited ? static_cast<std::uint32_t>(budget) : Unlimited;
 }
 
-void* Allocate(std::size_t n) {
-  if (n >= Unlimited) Raise(messages::Object_Too_Large);
+namespace {
+
+enum class Refusal : std::uint8_t { None, Too_Large, Over_Budget, Host_Has_None };
+
+// The request, granted (the block returned, its size taken off the budget)
+// or refused with the reason.
+void* Take(std::size_t n, Refusal& refusal) noexcept {
+  refusal = Refusal::None;
+  if (n >= Unlimited) {
+    refusal = Refusal::Too_Large;
+    return nullptr;
+  }
   if (!budget_set) {
     remaining = Budget_From_Setting(std::getenv("VESK_MEMORY_LIMIT"));
     budget_set = true;
@@ -69,10 +80,14 @@ void* Allocate(std::size_t n) {
   if (n == 0) n = 1;
   // n is below 2^32 - 1 here, so the sum is exact in 64 bits.
   if (std::uint64_t{n} + Reserve >= remaining) {
-    Raise(messages::Memory_Limit_Exceeded);
+    refusal = Refusal::Over_Budget;
+    return nullptr;
   }
   void* block = std::malloc(n);
-  if (block == nullptr) Raise(messages::Heap_Exhausted);
+  if (block == nullptr) {
+    refusal = Refusal::Host_Has_None;
+    return nullptr;
+  }
   // The block is charged at the size the host really gave, which may be
   // more than n by more than the slack kept above (a block served by its
   // own mapping is rounded up to whole pages). A block that does not fit
@@ -80,10 +95,34 @@ void* Allocate(std::size_t n) {
   const std::size_t usable = Usable_Size(block);
   if (usable >= remaining) {
     std::free(block);
-    Raise(messages::Memory_Limit_Exceeded);
+    refusal = Refusal::Over_Budget;
+    return nullptr;
   }
   remaining -= static_cast<std::uint32_t>(usable);
   return block;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t n) {
+  Refusal refusal = Refusal::None;
+  void* const block = Take(n, refusal);
+  switch (refusal) {
+    case Refusal::None:
+      break;
+    case Refusal::Too_Large:
+      Raise(messages::Object_Too_Large);
+    case Refusal::Over_Budget:
+      Raise(messages::Memory_Limit_Exceeded);
+    case Refusal::Host_Has_None:
+      Raise(messages::Heap_Exhausted);
+  }
+  return block;
+}
+
+void* Allocate_If_Possible(std::size_t n) noexcept {
+  Refusal refusal = Refusal::None;
+  return Take(n, refusal);
 }
 
 void Release(void* block) noexcept {

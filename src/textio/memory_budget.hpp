@@ -13,7 +13,11 @@ namespace textio {
 // exceeded", "heap exhausted" or "object too large".
 void* Allocate(std::size_t n);
 
-// Gives a block from Allocate back; null is ignored.
+// The same request for a block the program can do without: null, and
+// nothing raised, when the budget or the host refuses it.
+void* Allocate_If_Possible(std::size_t n) noexcept;
+
+// Gives a block from Allocate or Allocate_If_Possible back; null is ignored.
 void Release(void* block) noexcept;
 
 }  // namespace textio

@@ -55,6 +55,9 @@ struct Text_File {
   // link, say) is still recognised as the same file. Not kept for the
   // standard files, which are compared by their own rule.
   File_Identity identity;
+  // The buffer Set_Buffer_Size gave the stream, released once the stream
+  // is closed; null while the stream keeps the host's own.
+  char* given_buffer;
 
   std::string_view Name() const noexcept { return {name, name_length}; }
   std::string_view Form() const noexcept { return {form, form_length}; }

@@ -28,9 +28,9 @@ using test_support::Run_Options;
 using test_support::Scratch_Dir;
 using test_support::Write_File;
 
-constexpr int Table_Numbers = 3000;         // about 55 KB of table: many stdio blocks
-constexpr int Fed_Numbers = 200'000;        // more than a signalled run ever reads
-constexpr int Pipe_Filling_Numbers = 5000;  // a table of 90 KB: more than a pipe holds
+constexpr int Table_Numbers = 30'000;         // about 570 KB of table: several 128 KiB blocks
+constexpr int Fed_Numbers = 200'000;          // more than a signalled run ever reads
+constexpr int Pipe_Filling_Numbers = 10'000;  // a table of 190 KB: more than a pipe or a block holds
 
 // Where the table should go, and what it must hold afterwards.
 enum class Table { Complete, Prefix, None };

@@ -7,6 +7,7 @@
 // $TMPDIR.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -71,6 +72,49 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
     EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << c.what;
     EXPECT_EQ(Read_File(dir / "answers.txt"), "nums.txt\nhard\n") << c.what;
   }
+}
+
+// The table reaches a file in whole blocks of 128 KiB, one write each,
+// and a terminal row by row, as a person watching it expects; the bytes
+// are the table either way.
+TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
+  SKIP_UNDER_EMULATION("ptrace");
+  constexpr std::size_t Block = 128 * 1024;
+  const auto output_writes = [](const Scratch_Dir& dir, const std::string& output, const std::string& input) {
+    Scratch_Dir temp;
+    Write_File(dir / "nums.txt", input);
+    std::vector<unsigned long long> sizes;
+    const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {},
+                                                 Options_In(dir, temp, "nums.txt\n" + output + "\n"),
+                                                 [&sizes](const System_Call& call) {
+                                                   // Descriptors 0 to 2 are the dialogue's and the report's.
+                                                   if (call.number == SYS_write && call.arguments[0] > 2)
+                                                     sizes.push_back(call.arguments[2]);
+                                                   return 0;
+                                                 });
+    EXPECT_EQ(traced.result.exit_status, 0) << traced.result.err;
+    return sizes;
+  };
+
+  constexpr int Count = 20'000;  // a table of about 380 KB
+  Scratch_Dir dir;
+  const auto to_file = output_writes(dir, "sq.txt", Numbers(Count));
+  const std::string table = Table_For(Count);
+  EXPECT_EQ(Read_File(dir / "sq.txt"), table);
+  ASSERT_EQ(to_file.size(), (table.size() + Block - 1) / Block);
+  for (std::size_t k = 0; k + 1 < to_file.size(); ++k) EXPECT_EQ(to_file[k], Block) << k;
+  EXPECT_EQ(to_file.back(), table.size() % Block);
+
+  int terminal = -1;
+  int other_end = -1;
+  if (openpty(&terminal, &other_end, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+  const std::string terminal_name = ttyname(other_end);
+  close(other_end);
+  Scratch_Dir terminal_dir;
+  const auto to_terminal = output_writes(terminal_dir, terminal_name, Small_Input);
+  close(terminal);
+  const std::vector<unsigned long long> line_by_line = {Heading.size(), 19, 19, 19};
+  EXPECT_EQ(to_terminal, line_by_line);
 }
 
 // Another process points the output name at the input just before the

@@ -87,26 +87,31 @@ INSTANTIATE_TEST_SUITE_P(
 // line. After another failure it is the clean-up's close that fails: the
 // report is PROGRAM_ERROR, and the clean-up stops there, so standard
 // output's open line is not ended and the report follows it directly.
+// The output's buffer holds 131,072 bytes: the heading and 6,897 rows of
+// 19 bytes fit, and the row after them makes the first write, inside the
+// table.
 TEST(TableOutput, RowsThatCannotBeWritten) {
   struct Case {
-    const char* input;
+    std::string input;
     std::string report;
     std::string line_end;  // what the clean-up adds to standard output
   };
   const Case cases[] = {
       {"1 2\n", Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"), "\n"},
       {"1 2 x\n", Report("PROGRAM_ERROR", "s-fileio:272"), ""},
+      {Numbers(6897), Report("ORB.IO_EXCEPTIONS.DEVICE_ERROR", "s-fileio:272"), "\n"},
+      {Numbers(6898), Report("PROGRAM_ERROR", "s-fileio:272"), ""},
   };
   for (const Case& c : cases) {
     Scratch_Dir dir;
     Write_File(dir / "nums.txt", c.input);
     const auto result = Run_Squares(dir, "nums.txt\n/dev/full\n");
-    EXPECT_EQ(result.err, c.report) << c.input;
-    EXPECT_EQ(result.exit_status, 1) << c.input;
+    EXPECT_EQ(result.err, c.report) << c.input.size();
+    EXPECT_EQ(result.exit_status, 1) << c.input.size();
     EXPECT_EQ(result.out,
               "Enter input file name. INPUT file successfully opened \nEnter output file name. you entered " +
                   N("/dev/full") + "\n OUTPUT file successfully created " + c.line_end)
-        << c.input;
+        << c.input.size();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
+#include "textio/memory_budget.hpp"
 #include "textio/open_create.hpp"
 #include "textio/standard_files.hpp"
 
@@ -96,7 +97,10 @@ Recorded_Output::Recorded_Output(std::size_t buffer_size, int buffering) : buffe
   file = &record;
 }
 
-Recorded_Output::~Recorded_Output() { std::fclose(record.stream); }
+Recorded_Output::~Recorded_Output() {
+  std::fclose(record.stream);
+  textio::Release(record.given_buffer);
+}
 
 std::string Recorded_Output::All() const {
   std::string all;

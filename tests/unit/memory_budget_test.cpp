@@ -10,14 +10,20 @@
 
 #include "layer_fixture.hpp"
 #include "run_program.hpp"
+#include "textio/close.hpp"
 #include "textio/failure.hpp"
 #include "textio/memory_budget_internal.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
+#include "textio/set_buffer_size.hpp"
 
 namespace {
 
 using namespace textio;
 using layer_test::Failure_Text;
 using layer_test::Raised;
+using test_support::Read_File;
+using test_support::Scratch_Dir;
 
 TEST(MemoryBudget, SettingIsReadLikeAtoiAndHeldWithinTheBudgetRange) {
   struct Case {
@@ -102,6 +108,32 @@ TEST_F(Budget, ABlockIsChargedAtItsUsableSizeWithoutWrapping) {
     Release(big);
   }
   Release(small);
+}
+
+// A block the program can do without is refused quietly, under the same
+// rules, and the budget is left as it was; a file denied its large buffer
+// that way keeps the host's and writes as before.
+TEST_F(Budget, ABlockThatCanBeDoneWithoutIsRefusedQuietly) {
+  Limit("2");  // 2048 + 4096 bytes
+  EXPECT_EQ(Allocate_If_Possible(2048), nullptr);
+  EXPECT_EQ(Allocate_If_Possible(0xFFFF'FFFFu), nullptr);
+  EXPECT_EQ(Remaining_Budget(), 6144u);
+  void* block = Allocate_If_Possible(1000);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Remaining_Budget(), 6144u - malloc_usable_size(block));
+  Release(block);
+
+  Limit("100");
+  Scratch_Dir dir;
+  File_Handle file = nullptr;
+  Create(file, File_Mode::Out_File, dir / "out.txt");
+  const std::uint32_t before = Remaining_Budget();
+  Set_Buffer_Size(file, 128 * 1024);
+  EXPECT_EQ(file->given_buffer, nullptr);
+  EXPECT_EQ(Remaining_Budget(), before);
+  Put_Line(file, "row");
+  Close(file);
+  EXPECT_EQ(Read_File(dir / "out.txt"), "row\n");
 }
 
 TEST_F(Budget, ObjectTooLargeComesFirst) {

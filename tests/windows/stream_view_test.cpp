@@ -26,6 +26,7 @@
 #include "textio/put_integer.hpp"
 #include "textio/put_row.hpp"
 #include "textio/row_writer.hpp"
+#include "textio/set_buffer_size.hpp"
 #include "textio/standard_files.hpp"
 
 namespace {
@@ -123,7 +124,8 @@ TEST(StreamView, ReadingTheSameAcrossTheBufferEdge) {
 
 // The rows of every kind the table writes, and fields that grow, through a
 // row writer and through Put_Row on buffered files, against the three
-// calls on an unbuffered one, with the rows crossing the buffer's edge.
+// calls on an unbuffered one, with the rows crossing the buffer's edge:
+// the C library's own buffer, and one of 128 KiB given by Set_Buffer_Size.
 TEST(StreamView, WritingTheSameAsTheThreeCalls) {
   struct Row {
     Integer first;
@@ -134,35 +136,42 @@ TEST(StreamView, WritingTheSameAsTheThreeCalls) {
   const Row rows[] = {{7, 6, 49, 12},      {-46340, 6, 2147395600, 12}, {0, 6, 0, 12},
                       {123456, 6, -1, 12}, {-2147483648, 6, 5, 12},     {1, 1, 2, 1}};
   enum class Writing { Three_Calls, Put_Row, Through_A_Writer };
-  for (std::size_t filled = 4096 - 80; filled <= 4096; filled += 3) {
-    std::string outputs[3];
-    for (const Writing writing : {Writing::Three_Calls, Writing::Put_Row, Writing::Through_A_Writer}) {
-      const fs::path path = Work_Dir() / "rows.txt";
-      File_Handle file = nullptr;
-      Create(file, File_Mode::Out_File, path.string());
-      if (writing == Writing::Three_Calls) std::setvbuf(file->stream, nullptr, _IONBF, 0);
-      Put_Line(file, std::string(filled, 'a'));
-      std::optional<Row_Writer> writer;
-      if (writing == Writing::Through_A_Writer) writer.emplace(file);
-      for (int k = 0; k < 40; ++k) {
-        for (const Row& row : rows) {
-          if (writing == Writing::Three_Calls) {
-            Put(file, row.first, row.first_width);
-            Put(file, row.second, row.second_width);
-            New_Line(file);
-          } else if (writing == Writing::Put_Row) {
-            Put_Row(file, row.first, row.first_width, row.second, row.second_width);
-          } else {
-            writer->Put_Row(row.first, row.first_width, row.second, row.second_width);
+  for (const std::size_t edge : {std::size_t{4096}, std::size_t{128 * 1024}}) {
+    for (std::size_t filled = edge - 80; filled <= edge; filled += 3) {
+      std::string outputs[3];
+      for (const Writing writing : {Writing::Three_Calls, Writing::Put_Row, Writing::Through_A_Writer}) {
+        const fs::path path = Work_Dir() / "rows.txt";
+        File_Handle file = nullptr;
+        Create(file, File_Mode::Out_File, path.string());
+        if (writing == Writing::Three_Calls) {
+          std::setvbuf(file->stream, nullptr, _IONBF, 0);
+        } else if (edge != 4096) {
+          Set_Buffer_Size(file, edge);
+          ASSERT_NE(file->given_buffer, nullptr);
+        }
+        Put_Line(file, std::string(filled, 'a'));
+        std::optional<Row_Writer> writer;
+        if (writing == Writing::Through_A_Writer) writer.emplace(file);
+        for (int k = 0; k < 40; ++k) {
+          for (const Row& row : rows) {
+            if (writing == Writing::Three_Calls) {
+              Put(file, row.first, row.first_width);
+              Put(file, row.second, row.second_width);
+              New_Line(file);
+            } else if (writing == Writing::Put_Row) {
+              Put_Row(file, row.first, row.first_width, row.second, row.second_width);
+            } else {
+              writer->Put_Row(row.first, row.first_width, row.second, row.second_width);
+            }
           }
         }
+        const std::string where = std::to_string(file->line) + ":" + std::to_string(file->col);
+        Close(file);
+        outputs[static_cast<int>(writing)] = Read_Bytes(path) + where;
       }
-      const std::string where = std::to_string(file->line) + ":" + std::to_string(file->col);
-      Close(file);
-      outputs[static_cast<int>(writing)] = Read_Bytes(path) + where;
+      EXPECT_EQ(outputs[1], outputs[0]) << filled;
+      EXPECT_EQ(outputs[2], outputs[0]) << filled;
     }
-    EXPECT_EQ(outputs[1], outputs[0]) << filled;
-    EXPECT_EQ(outputs[2], outputs[0]) << filled;
   }
 }
 

@@ -161,6 +161,8 @@ void Close_Descriptor(int descriptor) noexcept { close(descriptor); }
 
 int Descriptor_Of(std::FILE* stream) noexcept { return fileno(stream); }
 
+bool Is_Terminal(int descriptor) noexcept { return isatty(descriptor) == 1; }
+
 // No text mode here: a file ends where its bytes do.
 bool Ended_At_Stray_End_Mark(std::FILE*) noexcept { return false; }
 

@@ -173,6 +173,8 @@ void Close_Descriptor(int descriptor) noexcept { _close(descriptor); }
 
 int Descriptor_Of(std::FILE* stream) noexcept { return _fileno(stream); }
 
+bool Is_Terminal(int descriptor) noexcept { return _isatty(descriptor) != 0; }
+
 // The C library's text mode reads a disk file a block at a time and takes
 // the first Ctrl-Z in a block as the end, leaving the file's position
 // after that block. So a Ctrl-Z that ended the file early lies in the
