@@ -35,18 +35,27 @@ enum class Open_Access : std::uint8_t { Read, Write, Read_Write };
 // Opens the name for `access`, making it when `create` and it does not
 // exist, and never emptying it. -1 with errno set when the host refuses:
 // EBUSY when another holder has the file open in a way that forbids it.
-int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept;
+// `made` says the file did not exist and this call made it, so that a
+// refusal can take it away again; when that is not certain it is false.
+int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept;
+
+// Removes the name of a file this run made, if it still names the object
+// of `identity`: a name that another process has since pointed at some
+// other file is left alone.
+void Remove_Made_File(const char* name, const File_Identity& identity) noexcept;
 
 // False (errno set) when the host cannot say what the descriptor is open on.
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept;
 
-// Unsupported: the file system keeps no locks of that kind at all.
+// Unsupported: the file system keeps no locks at all.
 enum class Lock_Result : std::uint8_t { Locked, Held_Elsewhere, Unsupported, Failed };
 
 // A lock on the whole file, taken without waiting: exclusive for a writer,
 // shared for a reader, so that a file has either one writer or readers.
 // It is held in every lock family the host's other programs use, belongs
-// to the open file and goes when its last descriptor is closed.
+// to the open file and goes when its last descriptor is closed. A family
+// the file system does not keep is passed over; Unsupported when it keeps
+// none.
 Lock_Result Lock_For_Writing(int descriptor) noexcept;
 Lock_Result Lock_For_Reading(int descriptor) noexcept;
 
@@ -59,9 +68,10 @@ bool Empty_File(int descriptor) noexcept;
 // Temp_Name_Capacity() characters and a NUL) and its length into `length`.
 // `name_removed` says the name is already gone from its directory (or never
 // was in it, or will go with the process whatever ends it), so that nothing
-// is ever left behind. -1 when the host gives no name.
+// is ever left behind; `nameless` that the file never had a name, so that
+// no other process can ever open it. -1 when the host gives no name.
 std::size_t Temp_Name_Capacity() noexcept;
-int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept;
+int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& nameless) noexcept;
 
 // Removes a name from its directory; the file itself lives on while open.
 bool Remove_Name(const char* name) noexcept;

@@ -26,21 +26,27 @@ namespace textio {
 namespace {
 
 // What an open under way has taken so far; given back unless the open
-// completes and the record keeps it.
+// completes and the record keeps it. A file the open made is taken away
+// again: a refused output leaves no file behind that was not there.
 struct Pending_Open {
   char* form = nullptr;
-  char* name = nullptr;
+  char* name = nullptr;  // the full name
   Text_File* record = nullptr;
   int descriptor = -1;
+  bool made_file = false;
+  bool identity_known = false;
+  File_Identity identity{};
 
   Pending_Open() = default;
   Pending_Open(const Pending_Open&) = delete;
   Pending_Open& operator=(const Pending_Open&) = delete;
   ~Pending_Open() {
+    if (made_file && !identity_known && descriptor >= 0) identity_known = Identity_Of(descriptor, identity);
+    if (descriptor >= 0) Close_Descriptor(descriptor);
+    if (made_file && identity_known) Remove_Made_File(name, identity);
     Release(record);
     Release(name);
     Release(form);
-    if (descriptor >= 0) Close_Descriptor(descriptor);
   }
 };
 
@@ -55,14 +61,15 @@ char* Copy_Text(std::string_view text) {
 // once. The host removes the name as soon as the file is made and opened
 // (or leaves it to go with the process), so whatever ends the process
 // leaves nothing behind; when it could not, the final clean-up tries
-// again. Returns the descriptor that made the file.
-int Make_Listed_Temp_File(std::string_view& name) {
+// again. Returns the descriptor that made the file; `nameless` says no
+// other process can ever open it.
+int Make_Listed_Temp_File(std::string_view& name, bool& nameless) {
   const std::size_t capacity = Temp_Name_Capacity();
   if (capacity == 0) Raise(messages::No_Temporary_Name);
   Temp_File_Entry* entry = New_Temp_File_Entry(capacity);
   std::size_t length = 0;
   bool name_removed = false;
-  const int descriptor = Make_Temp_File(entry->name, length, name_removed);
+  const int descriptor = Make_Temp_File(entry->name, length, name_removed, nameless);
   if (descriptor < 0) {
     Release(entry);
     Raise(messages::No_Temporary_Name);
@@ -218,19 +225,19 @@ File_Identity Identity_Of_Opened(int descriptor) {
 // takes the exclusive lock, a reader the shared one, so that no run reads
 // a file another is writing, nor empties one another is reading; nothing
 // waits. A file this run already has open (which the sharing rules let
-// through) is not locked against itself. Where the file system keeps no
-// locks at all, a reader goes on unlocked (a writer there cannot start),
-// while a writer is refused.
-void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match, bool writes) {
-  if (identity.kind != File_Kind::Regular || match.open_in_this_run) return;
+// through) is not locked against itself, nor is a file no other process
+// can ever open. Where the file system keeps no locks at all, the file is
+// used unlocked: no other run can hold a lock there either, so refusing
+// it would protect nothing and leave the user no way to write there.
+void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match, bool writes,
+                       bool nameless) {
+  if (identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
   switch (writes ? Lock_For_Writing(descriptor) : Lock_For_Reading(descriptor)) {
     case Lock_Result::Locked:
+    case Lock_Result::Unsupported:
       return;
     case Lock_Result::Held_Elsewhere:
       Raise(messages::Same_File_Open);
-    case Lock_Result::Unsupported:
-      if (!writes) return;
-      [[fallthrough]];
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }
@@ -260,6 +267,7 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, const File_Ide
   Text_File* record = new (pending.record) Text_File(Initial_Record(stream, full_name, mode));
   pending.record = nullptr;
   pending.name = nullptr;
+  pending.made_file = false;
   record->form = pending.form;
   record->form_length = form_length;
   pending.form = nullptr;
@@ -276,9 +284,10 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   const Shared_Status shared = Keep_Form(pending, form);
 
   const bool temporary = name.empty();
+  bool nameless = false;
   if (temporary) {
     if (!creating) Raise(messages::Empty_Name);
-    pending.descriptor = Make_Listed_Temp_File(name);
+    pending.descriptor = Make_Listed_Temp_File(name, nameless);
   } else if (name.size() > max_path_len) {
     Raise(messages::Name_Too_Long);
   }
@@ -299,15 +308,17 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
       char host_name[max_path_len + 1];
       std::memcpy(host_name, name.data(), name.size());
       host_name[name.size()] = '\0';
-      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties);
+      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties, pending.made_file);
       if (pending.descriptor < 0) Raise_Host_Open_Failure(name);
     }
     identity = Identity_Of_Opened(pending.descriptor);
+    pending.identity = identity;
+    pending.identity_known = true;
     Refuse_Standard_File(identity, request.reads, request.writes);
     const Identity_Match match = Same_Identity(identity, shared);
     sharing = match.share_with;
     if (sharing == nullptr) {
-      Lock_For_This_Run(pending.descriptor, identity, match, request.writes);
+      Lock_For_This_Run(pending.descriptor, identity, match, request.writes, nameless);
       stream = Make_Stream(pending, mode_string, request.empties, identity);
     }
   }

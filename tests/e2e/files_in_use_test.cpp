@@ -10,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -252,6 +253,38 @@ TEST(TwoRuns, CrossedRunsDestroyNothing) {
   EXPECT_EQ(first.result.exit_status, 0) << first.result.err;
   EXPECT_EQ(Read_File(dir / "a.txt"), Small_Input);
   EXPECT_EQ(Read_File(dir / "b.txt"), Small_Table);
+}
+
+// What a file is: a device and an inode number together. The first files
+// of two fresh tmpfs mounts have the same inode number on two devices;
+// they are two files, so one may be read while the other is written.
+TEST(Identity, TheSameInodeNumberOnAnotherFileSystemIsAnotherFile) {
+  Scratch_Dir dir;
+  const std::filesystem::path first = dir / "first";
+  const std::filesystem::path second = dir / "second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  if (mount("tmpfs", first.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  if (mount("tmpfs", second.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    umount2(first.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  Write_File(first / "nums.txt", Small_Input);
+  Write_File(second / "sq.txt", "old\n");
+  struct stat input_status {};
+  struct stat output_status {};
+  const bool same_number = stat((first / "nums.txt").c_str(), &input_status) == 0 &&
+                           stat((second / "sq.txt").c_str(), &output_status) == 0 &&
+                           input_status.st_ino == output_status.st_ino;
+  const auto result = same_number ? Run_Squares(dir, "first/nums.txt\nsecond/sq.txt\n") : test_support::Run_Result{};
+  const std::string input = Read_File(first / "nums.txt");
+  const std::string table = Read_File(second / "sq.txt");
+  umount2(first.c_str(), MNT_DETACH);
+  umount2(second.c_str(), MNT_DETACH);
+  if (!same_number) GTEST_SKIP() << "the two first files were given different inode numbers";
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(input, Small_Input);
+  EXPECT_EQ(table, Small_Table);
 }
 
 // ---- The temporary file ----

@@ -117,6 +117,84 @@ TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
   EXPECT_EQ(to_terminal, line_by_line);
 }
 
+// Where the file system keeps no locks (the lock call fails with ENOLCK,
+// EOPNOTSUPP or EINVAL, in either family or both) the output is written
+// unlocked; any other refusal of the output's lock refuses the output, and
+// a file the run made for it is gone again, while a file that was there
+// is left as it was. The input's locks (the first of each family) are
+// left alone.
+TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
+  SKIP_UNDER_EMULATION("ptrace");
+  struct Case {
+    const char* what;
+    bool fail_flock;
+    bool fail_record_lock;
+    int error;
+    std::string report;  // empty: the run completes
+  };
+  const std::string in_use = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867");
+  const std::string unusable = Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:937");
+  const Case cases[] = {
+      {"flock keeps no locks", true, false, ENOLCK, ""},
+      {"flock not supported", true, false, EOPNOTSUPP, ""},
+      {"record locks not kept", false, true, ENOLCK, ""},
+      {"record locks refused as invalid", false, true, EINVAL, ""},
+      {"no lock of either family", true, true, EOPNOTSUPP, ""},
+      {"flock held elsewhere", true, false, EWOULDBLOCK, in_use},
+      {"record lock held elsewhere", false, true, EAGAIN, in_use},
+      {"flock failing", true, false, EIO, unusable},
+      {"record lock failing", false, true, ENOMEM, unusable},
+  };
+  for (const Case& c : cases) {
+    for (const bool existed : {false, true}) {
+      Scratch_Dir dir;
+      Scratch_Dir temp;
+      Write_File(dir / "nums.txt", Small_Input);
+      if (existed) Write_File(dir / "out.txt", "kept\n");
+      int flocks = 0;
+      int record_locks = 0;
+      const auto traced = test_support::Run_Traced(
+          test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"),
+          [&](const System_Call& call) {
+            if (call.number == SYS_flock && ++flocks >= 2 && c.fail_flock) return c.error;
+            const bool record_lock = call.number == SYS_fcntl && call.arguments[1] == F_OFD_SETLK;
+            if (record_lock && ++record_locks >= 2 && c.fail_record_lock) return c.error;
+            return 0;
+          });
+      const std::string where = std::string(c.what) + (existed ? ", output existed" : ", new output");
+      EXPECT_EQ(traced.result.err, c.report) << where;
+      EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << where;
+      if (c.report.empty()) {
+        EXPECT_EQ(traced.result.exit_status, 0) << where;
+        EXPECT_EQ(Read_File(dir / "out.txt"), Small_Table) << where;
+      } else if (existed) {
+        EXPECT_EQ(Read_File(dir / "out.txt"), "kept\n") << where;
+      } else {
+        EXPECT_FALSE(test_support::File_Exists(dir / "out.txt")) << where;
+      }
+    }
+  }
+}
+
+// The temporary file without a name is never locked (nobody else can open
+// it), so a file system that keeps no locks changes nothing for it: the
+// only lock calls of the run are the input's.
+TEST(OutputLocks, TheUnnamedTemporaryFileIsNeverLocked) {
+  SKIP_UNDER_EMULATION("ptrace");
+  Scratch_Dir dir;
+  Scratch_Dir temp;
+  Write_File(dir / "nums.txt", Small_Input);
+  int lock_calls = 0;
+  const auto traced = test_support::Run_Traced(
+      test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\n\n"), [&](const System_Call& call) {
+        if (call.number == SYS_flock || (call.number == SYS_fcntl && call.arguments[1] == F_OFD_SETLK)) ++lock_calls;
+        return 0;
+      });
+  EXPECT_EQ(traced.result.exit_status, 0) << traced.result.err;
+  EXPECT_EQ(lock_calls, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
 // Another process points the output name at the input just before the
 // program opens it: what is opened is checked, not what the name named a
 // moment before, so the input is refused and left whole.
@@ -268,6 +346,17 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
             if (!out.empty() && full_dialogue.compare(0, out.size(), out) != 0 && out.back() == '\n') out.pop_back();
             EXPECT_EQ(full_dialogue.compare(0, out.size(), out), 0) << where << ": " << result.out;
             EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Small_Table)) << where << ": " << written;
+            // An output refused by Create is not left behind, made and
+            // empty: unless the calls that would see and remove it fail.
+            const bool refused_at_create = result.out.find(" OUTPUT file successfully created") == std::string::npos &&
+                                           (result.err.find("USE_ERROR") != std::string::npos ||
+                                            result.err.find("NAME_ERROR") != std::string::npos ||
+                                            result.err.find("STORAGE_ERROR") != std::string::npos);
+            const bool cannot_remove =
+                for_ever && (family.name == std::string("unlink") || family.name == std::string("status"));
+            if (!output.empty() && refused_at_create && !cannot_remove) {
+              EXPECT_FALSE(test_support::File_Exists(dir / "sq.txt")) << where << ": " << result.err;
+            }
           }
           if (point.seen < k) break;  // the k-th call never came: nothing was failed
           ++injected_runs;

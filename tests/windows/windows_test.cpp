@@ -351,6 +351,46 @@ TEST(TemporaryFile, IsGoneWhenTheProcessIsKilled) {
   EXPECT_EQ(Temp_Listing(), before);
 }
 
+// The user's temporary folder, where the file goes when c:\temp gives no
+// name, listed the same way.
+std::set<std::string> User_Temp_Listing() {
+  char folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  std::set<std::string> names;
+  if (length == 0 || length >= sizeof folder) return names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Killed at any moment from its start to the middle of its table, a run
+// leaves nothing in either temporary folder: its file never exists under
+// its name without the mark that has the host delete it on close.
+TEST(TemporaryFile, NothingIsLeftByAKillAtAnyMoment) {
+  Scratch dir;  // which may be in the user's temporary folder
+  const std::set<std::string> before = Temp_Listing();
+  const std::set<std::string> user_before = User_Temp_Listing();
+  std::string input;
+  for (int k = 1; k <= 50000; ++k) input += std::to_string(k % 46341) + "\r\n";
+  Write(dir / "nums.txt", input);
+  Write(dir / "stdin.txt", "nums.txt\r\n\r\n");
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  for (DWORD delay = 0; delay <= 300; delay += 6) {
+    const HANDLE in = CreateFileA((dir / "stdin.txt").string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                  OPEN_EXISTING, 0, nullptr);
+    const HANDLE out =
+        CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(Start_Squares(dir, in, out, out, process));
+    Sleep(delay);
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    for (const HANDLE handle : {process.hProcess, process.hThread, in, out}) CloseHandle(handle);
+    EXPECT_EQ(Temp_Listing(), before) << "killed after " << delay << " ms";
+    EXPECT_EQ(User_Temp_Listing(), user_before) << "killed after " << delay << " ms";
+  }
+}
+
 // Another process's lock, taken here through a handle of this test: on
 // the run's own byte far past any end (as another run holds it), or on the
 // file's bytes (as any other program may).

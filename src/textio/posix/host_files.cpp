@@ -34,10 +34,35 @@ std::string_view Temp_Directory() noexcept {
 
 }  // namespace
 
-int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
-  int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
-  if (create) flags |= O_CREAT;
-  return open(name, flags, 0666);
+// A file to be made is first asked for as a new one, so that the run knows
+// it made it; one that exists is then opened as it is. Should the name
+// come and go between the two, the last try is the plain one, which also
+// makes the file a dangling symbolic link points to, and is never taken
+// for a file the run made.
+int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept {
+  const int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
+  made = false;
+  if (!create) return open(name, flags);
+  constexpr int Tries = 3;
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    const int fresh = open(name, flags | O_CREAT | O_EXCL, 0666);
+    if (fresh >= 0) {
+      made = true;
+      return fresh;
+    }
+    if (errno != EEXIST) return -1;
+    const int existing = open(name, flags);
+    if (existing >= 0 || errno != ENOENT) return existing;
+  }
+  return open(name, flags | O_CREAT, 0666);
+}
+
+void Remove_Made_File(const char* name, const File_Identity& identity) noexcept {
+  struct stat status {};
+  if (lstat(name, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  const File_Identity named{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                            File_Kind::Regular};
+  if (Same_Object(named, identity)) unlink(name);
 }
 
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
@@ -75,15 +100,23 @@ Lock_Result Lock_Refused(int error) noexcept {
 // either, so the file is locked in both. The record lock is the kind that
 // belongs to the open file (an OFD lock): a process-owned one would vanish
 // as soon as any descriptor of the process on the file were closed.
+// A family the file system does not keep is passed over, so that the
+// other still keeps runs apart where it can.
 Lock_Result Lock_Both_Families(int descriptor, bool exclusive) noexcept {
-  if (flock(descriptor, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return Lock_Refused(errno);
+  const Lock_Result whole_file_lock =
+      flock(descriptor, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 ? Lock_Result::Locked : Lock_Refused(errno);
+  if (whole_file_lock == Lock_Result::Held_Elsewhere || whole_file_lock == Lock_Result::Failed) {
+    return whole_file_lock;
+  }
   struct flock whole_file {};
   whole_file.l_type = exclusive ? F_WRLCK : F_RDLCK;
   whole_file.l_whence = SEEK_SET;
   whole_file.l_start = 0;
   whole_file.l_len = 0;  // to the end, however far the file grows
-  if (fcntl(descriptor, F_OFD_SETLK, &whole_file) != 0) return Lock_Refused(errno);
-  return Lock_Result::Locked;
+  const Lock_Result record_lock =
+      fcntl(descriptor, F_OFD_SETLK, &whole_file) == 0 ? Lock_Result::Locked : Lock_Refused(errno);
+  if (record_lock != Lock_Result::Unsupported) return record_lock;
+  return whole_file_lock;
 }
 
 }  // namespace
@@ -129,7 +162,7 @@ bool Name_By_Descriptor(char* pattern_end, int descriptor) noexcept {
 // A file in $TMPDIR that never has a name (O_TMPFILE), so that nothing can
 // be left behind, not even in a directory whose names cannot be removed;
 // the named way where the file system cannot make one.
-int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
+int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& nameless) noexcept {
   const std::string_view dir = Temp_Directory();
   if (Temp_Name_Capacity() == 0 || dir.find('\0') != std::string_view::npos) return -1;
   char* out = name;
@@ -150,6 +183,7 @@ int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept
   }
   if (unnamed < 0) return Make_Named_Temp_File(name, name_removed);
   name_removed = true;
+  nameless = true;
   return unnamed;
 }
 

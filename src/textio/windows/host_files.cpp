@@ -7,9 +7,9 @@
 // writer and other runs' readers apart and leaves other readers alone.
 // The file's own bytes are only tried, so that a byte-range lock another
 // program holds on them refuses the file before anything is emptied. The
-// temporary file is made by GetTempFileName (in c:\temp, else in the
-// user's temporary folder) and reopened to be deleted on close, which the
-// host does however the process ends.
+// temporary file is named by GetTempFileName (in c:\temp, else in the
+// user's temporary folder) and made new, to be deleted on close, in one
+// call, which the host does however the process ends.
 #include "textio/host_files.hpp"
 
 #include <fcntl.h>
@@ -35,9 +35,9 @@ HANDLE Handle_Of(int descriptor) noexcept {
 
 }  // namespace
 
-int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept {
-  int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
-  if (create) flags |= _O_CREAT;
+namespace {
+
+int Open_Text(const char* name, int flags) noexcept {
   const int descriptor = _open(name, flags | _O_TEXT, _S_IREAD | _S_IWRITE);
   if (descriptor < 0 && (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION)) {
     errno = EBUSY;
@@ -45,12 +45,37 @@ int Open_Descriptor(const char* name, Open_Access access, bool create) noexcept 
   return descriptor;
 }
 
+}  // namespace
+
+// A file to be made is first asked for as a new one, so that the run knows
+// it made it; one that exists is then opened as it is, and should the name
+// come and go between the two, the last try is the plain one, never taken
+// for a file the run made.
+int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept {
+  const int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
+  made = false;
+  if (!create) return Open_Text(name, flags);
+  constexpr int Tries = 3;
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    const int fresh = Open_Text(name, flags | _O_CREAT | _O_EXCL);
+    if (fresh >= 0) {
+      made = true;
+      return fresh;
+    }
+    if (errno != EEXIST) return -1;
+    const int existing = Open_Text(name, flags);
+    if (existing >= 0 || errno != ENOENT) return existing;
+  }
+  return Open_Text(name, flags | _O_CREAT);
+}
+
 // The volume and the file index, from the handle: GetFileInformationByHandle
 // refuses the standard handles under Wine, FileIdInfo does not (but gives
 // them volume 0, which is then taken as unknown). A pipe or device without
 // an index is told apart by its handle.
-bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
-  const HANDLE handle = Handle_Of(descriptor);
+namespace {
+
+bool Identity_Of_Handle(HANDLE handle, File_Identity& identity) noexcept {
   if (handle == INVALID_HANDLE_VALUE) return false;
   const DWORD type = GetFileType(handle);
   identity.kind = type == FILE_TYPE_DISK   ? File_Kind::Regular
@@ -79,7 +104,43 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   return true;
 }
 
+}  // namespace
+
+bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
+  return Identity_Of_Handle(Handle_Of(descriptor), identity);
+}
+
+// The file is opened by its name for deletion and checked through that
+// handle, so that what is deleted is what was checked.
+void Remove_Made_File(const char* name, const File_Identity& identity) noexcept {
+  const HANDLE handle =
+      CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  File_Identity named{};
+  if (Identity_Of_Handle(handle, named) && named.kind == File_Kind::Regular && Same_Object(named, identity)) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+  CloseHandle(handle);
+}
+
 namespace {
+
+// Why a lock was not had: another holder, a file system that keeps no
+// locks (a network share without them, say), or anything else.
+Lock_Result Lock_Refused() noexcept {
+  switch (GetLastError()) {
+    case ERROR_LOCK_VIOLATION:
+      return Lock_Result::Held_Elsewhere;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return Lock_Result::Unsupported;
+    default:
+      return Lock_Result::Failed;
+  }
+}
 
 // Whether another process holds a byte-range lock anywhere below the run's
 // own byte: tried with a lock of the same kind over all of it, given back
@@ -88,7 +149,7 @@ namespace {
 Lock_Result Bytes_Free(HANDLE handle, DWORD kind) noexcept {
   OVERLAPPED place{};
   if (!LockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, Lock_Offset_Low, Lock_Offset_High, &place)) {
-    return GetLastError() == ERROR_LOCK_VIOLATION ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
+    return Lock_Refused();
   }
   UnlockFileEx(handle, 0, Lock_Offset_Low, Lock_Offset_High, &place);
   return Lock_Result::Locked;
@@ -104,7 +165,7 @@ Lock_Result Lock_Past_The_End(int descriptor, DWORD kind) noexcept {
   place.Offset = Lock_Offset_Low;
   place.OffsetHigh = Lock_Offset_High;
   if (LockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) return Lock_Result::Locked;
-  return GetLastError() == ERROR_LOCK_VIOLATION ? Lock_Result::Held_Elsewhere : Lock_Result::Failed;
+  return Lock_Refused();
 }
 
 }  // namespace
@@ -119,41 +180,60 @@ std::size_t Temp_Name_Capacity() noexcept { return MAX_PATH + 1; }
 
 namespace {
 
-// The name from the temporary-name service, asked for c:\temp first; a
-// stock machine has no such folder, and then the user's temporary folder
-// (the host's temporary-path service: %TMP%, %TEMP%, ...) is asked.
-bool Temp_File_Name(char* made) noexcept {
-  constexpr const char* Prefix = "vesk-";
-  if (GetTempFileNameA("c:\\temp", Prefix, 0, made) != 0) return true;
+constexpr const char* Temp_Prefix = "vesk-";
+
+// A new file in `folder` under a name of the temporary-name service, made
+// by one call that creates it new and marked for deletion on close, so
+// that it never exists under its name without that mark, whatever ends
+// the process. The service is given a number of its own, so it only
+// forms the name; a name already taken is passed over for the next.
+HANDLE Create_Temp_File_In(const char* folder, char* made) noexcept {
+  constexpr UINT Numbers = 0xFFFF;
+  constexpr UINT Tries = 4096;
+  const UINT start = static_cast<UINT>(GetTickCount()) ^ static_cast<UINT>(GetCurrentProcessId());
+  for (UINT k = 0; k < Tries; ++k) {
+    const UINT unique = (start + k) % Numbers + 1;  // never 0, which would make the file
+    if (GetTempFileNameA(folder, Temp_Prefix, unique, made) == 0) return INVALID_HANDLE_VALUE;
+    const HANDLE handle =
+        CreateFileA(made, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// c:\temp first; a stock machine has no such folder, and then the user's
+// temporary folder (the host's temporary-path service: %TMP%, %TEMP%,
+// ...) is asked.
+HANDLE Create_Temp_File(char* made) noexcept {
+  const HANDLE handle = Create_Temp_File_In("c:\\temp", made);
+  if (handle != INVALID_HANDLE_VALUE) return handle;
   char folder[MAX_PATH + 1];
   const DWORD length = GetTempPathA(sizeof folder, folder);
-  return length != 0 && length < sizeof folder && GetTempFileNameA(folder, Prefix, 0, made) != 0;
+  if (length == 0 || length >= sizeof folder) return INVALID_HANDLE_VALUE;
+  return Create_Temp_File_In(folder, made);
 }
 
 }  // namespace
 
-int Make_Temp_File(char* name, std::size_t& length, bool& name_removed) noexcept {
+int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& nameless) noexcept {
   char made[MAX_PATH + 1];
-  if (!Temp_File_Name(made)) return -1;
+  const HANDLE handle = Create_Temp_File(made);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
   // Both folders asked are absolute names with a drive, so the name made
   // is one too.
   const std::size_t made_length = std::strlen(made);
   std::memcpy(name, made, made_length + 1);
   length = made_length;
-  const HANDLE handle =
-      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    DeleteFileA(name);
-    return -1;
-  }
   const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_TEXT);
   if (descriptor < 0) {
-    CloseHandle(handle);
-    DeleteFileA(name);
+    CloseHandle(handle);  // which deletes it
     return -1;
   }
   name_removed = true;  // the host deletes it when its last handle closes
+  nameless = false;     // but until then others may open it by its name
   return descriptor;
 }
 
