@@ -7,7 +7,7 @@
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
 #include "textio/close.hpp"
-#include "textio/decimal_digits.hpp"
+#include "textio/magnitude.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/put.hpp"
 #include "textio/row_writer.hpp"
@@ -35,7 +35,7 @@ constexpr std::size_t Table_Block_Size = std::size_t{128} * 1024;
   while (input.Get_Unless_End_Of_File(temp_num)) {
     // Exact in 64 unsigned bits, from the magnitude: the check comes before
     // any byte of the row, and the square is then known to be 0 or more,
-    // which spares the row its sign tests.
+    // which lets the compiler drop the second field's sign work.
     const std::uint64_t magnitude = Magnitude(temp_num);
     const std::uint64_t square = magnitude * magnitude;
     if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);

@@ -10,12 +10,6 @@
 
 namespace textio {
 
-// The magnitude of a signed 32-bit value as an unsigned one, so that
-// -2147483648 needs no special case and cannot overflow.
-inline std::uint32_t Magnitude(std::int32_t item) noexcept {
-  return item < 0 ? 0u - static_cast<std::uint32_t>(item) : static_cast<std::uint32_t>(item);
-}
-
 // The images of 0 to 9999, four digits each, leading zeros included: the
 // digits after the leading pair go out four at a time, one load and one
 // store for each group.
@@ -110,7 +104,7 @@ char* Pairs_Before(char* end, std::uint32_t value, std::size_t room) noexcept {
 // written; with room for an even number of digits, a blank may go before
 // an odd number. Each group of digits is had from one multiplication and
 // one table load, and the only branches choose the number of pairs.
-inline char* Decimal_Digits_Before(char* end, std::uint32_t value, std::size_t room = 0) noexcept {
+inline char* Decimal_Digits_Before(char* end, std::uint32_t value, std::size_t room) noexcept {
   // The number of pairs by halving the range: two comparisons for the
   // common sizes, three for the rest.
   if (value < 1000000) {

@@ -21,9 +21,9 @@ namespace {
 // then judges. Based numbers are common enough in some inputs that the
 // full scan's generality shows.
 bool Convert_Plain_Based(const char* text, std::size_t length, Integer& item) noexcept {
+  if (length < 4) return false;
   const char* next = text;
   const char* const last = text + length - 1;
-  if (length < 4) return false;
   const bool minus = *next == '-';
   if (Is_Sign(*next)) ++next;
   if (!Is_Digit(*next)) return false;

@@ -14,7 +14,6 @@
 #include "textio/get_text.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
-#include "textio/number_reader.hpp"
 #include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
 #include "textio/separators.hpp"
@@ -140,11 +139,6 @@ void Get(File_Handle file, Integer& item) {
   if (End_Of_File(file)) return false;
   Get(file, item);
   return true;
-}
-
-bool Get_Unless_End_Of_File(File_Handle file, Integer& item) {
-  Number_Reader reader(file);
-  return reader.Get_Unless_End_Of_File(item);
 }
 
 }  // namespace textio

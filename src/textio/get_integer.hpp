@@ -10,14 +10,9 @@ namespace textio {
 
 void Get(File_Handle file, Integer& item);
 
-// End_Of_File (file), and when it is false, Get (file, item): true when a
-// number was read. Exactly the two calls, read by a number reader made
-// for this one number (number_reader.hpp), which looks once at the buffer
-// where it holds what decides them.
-bool Get_Unless_End_Of_File(File_Handle file, Integer& item);
-
-// The same as the two calls themselves, step by step: the reader's way
-// when the buffer does not decide.
+// End_Of_File (file), and when it is false, Get (file, item), step by
+// step: true when a number was read. The number reader's way
+// (number_reader.hpp) when the buffer does not decide.
 bool Get_Unless_End_Of_File_Step_By_Step(File_Handle file, Integer& item);
 
 }  // namespace textio

@@ -7,6 +7,17 @@
 // more than the counters looked up. Each number read stores the position
 // and the counters back at once: the record and the stream are exact
 // between any two calls, whatever is raised or ends the run.
+//
+// Reading has three tiers, each deciding only what it can decide exactly
+// as the one below it: the word number (a short run of separators, then a
+// sign and up to seven digits in one eight-byte word), the one pass (any
+// separators and any token the buffer holds whole, its plain decimals
+// converted where they lie), and End_Of_File and Get step by step
+// (get_integer.cpp), which define the result. Every tier tells and counts
+// separators the same way (separators.hpp: With_Separators_At,
+// Count_Run), reads a plain decimal's sign, digits and end the same way
+// (plain_decimal.hpp: Past_Sign, Digits_In_Word_End, What_Follows_Digits)
+// and converts any other token with Convert_Token.
 #pragma once
 
 #include "textio/general_token.hpp"
@@ -23,13 +34,11 @@ class Number_Reader {
   explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Reload_State(); }
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
-  // a number was read. The one fast path of reading numbers: the cases the
-  // one-pass reading decides in the buffer are taken here, every other
-  // case by the two calls step by step. While a reader lives, nothing else
-  // may read its file.
+  // a number was read, by the first tier that decides it. While a reader
+  // lives, nothing else may read its file.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
-    if (next_ < usual_stop_) [[likely]] {
-      if (const char* const after = Read_Usual_Number(next_, *record_, item)) [[likely]] {
+    if (next_ < word_number_stop_) [[likely]] {
+      if (const char* const after = Read_Word_Number(next_, *record_, item)) [[likely]] {
         next_ = after;
         buffer_.Consume_Up_To(after);
         return true;
@@ -70,12 +79,12 @@ class Number_Reader {
   // the ordinary path.
   void Reload_State() noexcept {
     record_ = file_;
-    next_ = end_ = usual_stop_ = nullptr;
+    next_ = end_ = word_number_stop_ = nullptr;
     if (record_ == nullptr || record_->mode != File_Mode::In_File || record_->before_lm) return;
     buffer_ = Stream_Buffer(record_->stream);
     next_ = buffer_.Read_Begin();
     end_ = buffer_.Read_End();
-    usual_stop_ = end_ - next_ >= Usual_Reach ? end_ - (Usual_Reach - 1) : next_;
+    word_number_stop_ = end_ - next_ >= Word_Number_Reach ? end_ - (Word_Number_Reach - 1) : next_;
     page_marks_ = Has_Page_Marks(*record_);
   }
 
@@ -84,9 +93,11 @@ class Number_Reader {
   Stream_Buffer buffer_{nullptr};
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  // The usual number is tried while the reading stands before this place,
-  // Usual_Reach bytes before the end.
-  const char* usual_stop_ = nullptr;
+  // The word number is tried while the reading stands before this place,
+  // Word_Number_Reach - 1 bytes before the end: from any place before it,
+  // Word_Number_Reach bytes are buffered. The test is a strict `<`, so
+  // that with no buffer at all (every pointer null) it is never tried.
+  const char* word_number_stop_ = nullptr;
   bool page_marks_ = false;
 };
 

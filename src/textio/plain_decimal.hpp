@@ -37,13 +37,6 @@ inline std::uint64_t Non_Digit_Flags(std::uint64_t word) noexcept {
   return ((word + 0x46 * Ones) | (word - 0x30 * Ones)) & (0x80 * Ones);
 }
 
-// How many of the eight bytes in `word` are decimal digits before the
-// first that is not; 8 when all are.
-inline int Leading_Digit_Count(std::uint64_t word) noexcept {
-  const std::uint64_t flagged = Non_Digit_Flags(word);
-  return flagged == 0 ? 8 : std::countr_zero(flagged) / 8;
-}
-
 // The value of eight digit values, one a byte (the first in the lowest),
 // combined in pairs, fours and eights by multiplication.
 inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
@@ -52,13 +45,6 @@ inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
   const std::uint64_t pairs_odd = (digits >> 16) & 0x0000'00FF'0000'00FFu;
   return static_cast<std::uint32_t>(
       (pairs_even * (100 + (std::uint64_t{1000000} << 32)) + pairs_odd * (1 + (std::uint64_t{10000} << 32))) >> 32);
-}
-
-// The value of the first `count` (1 to 8) digits of `word`: the digits are
-// moved to its top so that the missing ones read as leading zeros.
-inline std::uint32_t Digits_Value(std::uint64_t word, int count) noexcept {
-  constexpr std::uint64_t Ones = 0x0101'0101'0101'0101u;
-  return Eight_Digits_Value((word - 0x30 * Ones) << (8 * (8 - count)));
 }
 
 // The value of at most nine digits, negated in unsigned form (which cannot
@@ -85,8 +71,39 @@ inline constexpr auto After_Digits_Table = [] {
   return table;
 }();
 
-// Decimal digits with single underscores between them, from `digits`
-// (which holds a digit) in [digits, end), at most nine of them: where they
+// The end-of-number test, for the byte after a run of digits. Every byte
+// up to the blank ends a number: the table is looked at only for the
+// others.
+inline After_Digits What_Follows_Digits(const char* after) noexcept {
+  const auto c = static_cast<unsigned char>(*after);
+  return c > ' ' ? After_Digits_Table[c] : After_Digits::Ends;
+}
+
+// A number's sign: passed (a '+' or a '-'), with whether it was a minus;
+// where the digits start.
+inline const char* Past_Sign(const char* next, bool& minus) noexcept {
+  minus = *next == '-';
+  return next + (Is_Sign(*next) ? 1 : 0);
+}
+
+// One to seven decimal digits read from the eight-byte word at `digits`,
+// all at once: where they end, with their value; null when the word starts
+// with no digit or holds eight.
+inline const char* Digits_In_Word_End(const char* digits, std::uint32_t& value) noexcept {
+  constexpr std::uint64_t Ones = 0x0101'0101'0101'0101u;
+  const std::uint64_t word = Load_Word(digits);
+  const std::uint64_t flagged = Non_Digit_Flags(word);
+  // The first flag is bit 8 * count + 7, for `count` digits before it.
+  const int flag_bit = std::countr_zero(flagged);
+  if (flagged == 0 || flag_bit < 8) return nullptr;
+  // Shifted by 64 - 8 * count, so that the digits end at the top and the
+  // missing ones read as leading zeros.
+  value = Eight_Digits_Value((word - 0x30 * Ones) << (71 - flag_bit));
+  return digits + flag_bit / 8;
+}
+
+// Decimal digits with single underscores between them, from `next`
+// (which holds a digit) in [next, end), at most nine of them: where they
 // end, with their value; null for anything else, and when they may go on
 // past `end`. An underscore that no digit follows is left to the general
 // path, which gathers it and fails.
@@ -113,25 +130,15 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
 [[gnu::always_inline]] inline const char* Parse_Plain_Decimal(const char* next, const char* const end,
                                                               Integer& item) noexcept {
   if (next == end) return nullptr;
-  // The sign is passed without a branch, which random data would guess
-  // wrong half the time.
-  const bool minus = *next == '-';
-  next += Is_Sign(*next) ? 1 : 0;
-  const char* const digits = next;
+  bool minus = false;
+  const char* const digits = Past_Sign(next, minus);
   std::uint32_t value = 0;
   // Eight bytes at once when the buffer has them, and the digits end among
   // them: a number of up to seven digits.
-  if (end - digits >= 8) {
-    const std::uint64_t word = Load_Word(digits);
-    const int count = Leading_Digit_Count(word);
-    if (count == 0) return nullptr;
-    if (count < 8) {
-      value = Digits_Value(word, count);
-      next = digits + count;
-    }
-  }
-  if (next == digits) {
+  next = end - digits >= 8 ? Digits_In_Word_End(digits, value) : nullptr;
+  if (next == nullptr) {
     // Ten digits at the most are looked at: a tenth means the long way.
+    next = digits;
     const char* const limit = end - digits > 10 ? digits + 10 : end;
     for (; next != limit; ++next) {
       const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
@@ -141,44 +148,32 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
     const auto count = next - digits;
     if (count == 0 || count > 9 || next == end) return nullptr;
   }
-  // Every byte up to the blank ends a number: the table is looked at only
-  // for the others.
-  const auto ender = static_cast<unsigned char>(*next);
-  After_Digits after = ender > ' ' ? After_Digits_Table[ender] : After_Digits::Ends;
+  After_Digits after = What_Follows_Digits(next);
   if (after == After_Digits::Underscore) {
     next = Underscored_Digits_End(digits, end, value);
     if (next == nullptr) return nullptr;
-    after = After_Digits_Table[static_cast<unsigned char>(*next)];
+    after = What_Follows_Digits(next);
   }
   if (after != After_Digits::Ends) return nullptr;
   item = With_Sign(value, minus);
   return next;
 }
 
-// The bytes the short reading may look at: a sign and eight more.
-inline constexpr std::ptrdiff_t Short_Reach = 9;
+// The bytes the word reading may look at: a sign and eight more.
+inline constexpr std::ptrdiff_t Word_Decimal_Reach = 9;
 
-// The usual number where the buffer holds at least Short_Reach bytes from
-// `next`: an optional sign and one to seven decimal digits, ended by a byte
-// that is no digit, underscore, base delimiter or exponent mark. Where it
-// ends, with its value, exactly as Parse_Plain_Decimal gives them; null for
-// anything else, which Parse_Plain_Decimal then decides. No byte count is
-// checked and no branch taken on the sign.
-[[gnu::always_inline]] inline const char* Parse_Short_Plain_Decimal(const char* next, Integer& item) noexcept {
-  constexpr std::uint64_t Ones = 0x0101'0101'0101'0101u;
-  const auto first = static_cast<unsigned char>(*next);
-  const bool minus = first == '-';
-  const char* const digits = next + (Is_Sign(first) ? 1 : 0);
-  const std::uint64_t word = Load_Word(digits);
-  const std::uint64_t flagged = Non_Digit_Flags(word);
-  // The first flag is bit 8 * count + 7, for `count` digits before it.
-  const int flag_bit = std::countr_zero(flagged);
-  if (flagged == 0 || flag_bit < 8) return nullptr;
-  const char* const after = digits + flag_bit / 8;
-  const auto ender = static_cast<unsigned char>(*after);
-  if (ender > ' ' && After_Digits_Table[ender] != After_Digits::Ends) return nullptr;
-  // Shifted by 64 - 8 * count, so that the digits end at the top.
-  item = With_Sign(Eight_Digits_Value((word - 0x30 * Ones) << (71 - flag_bit)), minus);
+// The commonest number where the buffer holds at least Word_Decimal_Reach
+// bytes from `next`: an optional sign and one to seven decimal digits,
+// read from one eight-byte word, ended by a byte that ends a number.
+// Where it ends, with its value, exactly as Parse_Plain_Decimal gives
+// them; null for anything else, which Parse_Plain_Decimal then decides.
+// No byte count is checked and no branch taken on the sign.
+[[gnu::always_inline]] inline const char* Parse_Word_Decimal(const char* next, Integer& item) noexcept {
+  bool minus = false;
+  std::uint32_t value = 0;
+  const char* const after = Digits_In_Word_End(Past_Sign(next, minus), value);
+  if (after == nullptr || What_Follows_Digits(after) != After_Digits::Ends) return nullptr;
+  item = With_Sign(value, minus);
   return after;
 }
 

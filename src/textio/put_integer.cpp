@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "textio/decimal_digits.hpp"
+#include "textio/magnitude.hpp"
 #include "textio/messages.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer_internal.hpp"

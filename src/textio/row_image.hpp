@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "textio/decimal_digits.hpp"
+#include "textio/magnitude.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
@@ -48,14 +49,14 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
 // The field of `width` characters, right-justified to end just before
 // `end`, over blanks already there. The minus is stored without a branch
 // (random data would guess a sign wrong half the time): before the digits
-// of a negative item, and into `spare`, a byte of the row written after
-// the fields, for any other.
-inline void Store_Field(char* end, Integer item, std::size_t width, char* spare) noexcept {
+// of a negative item, and into `scratch_byte`, a byte of the row written
+// after the fields, for any other.
+inline void Store_Field(char* end, Integer item, std::size_t width, char* scratch_byte) noexcept {
   char* const start = Decimal_Digits_Before(end, Magnitude(item), width);
   // The place chosen by a mask: the compiler would turn a condition back
   // into a branch around one of two stores.
   const std::ptrdiff_t negative = 0 - static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(item) >> 31);
-  spare[(start - 1 - spare) & negative] = '-';
+  scratch_byte[(start - 1 - scratch_byte) & negative] = '-';
 }
 
 // Builds the row at `row`, which has Row_Block bytes of room, for fields

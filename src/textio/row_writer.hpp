@@ -69,8 +69,10 @@ class Row_Writer {
   Text_File* record_ = nullptr;
   Stream_Buffer buffer_{nullptr};
   char* room_ = nullptr;
-  // Rows are built while the room begins before this place, Row_Block
-  // bytes before its end.
+  // Rows are built while the room begins before this place, Row_Block - 1
+  // bytes before its end: from any place before it, Row_Block bytes of
+  // room are left. The test is a strict `<`, so that with no room at all
+  // (both pointers null) no row is ever built in the buffer.
   char* room_stop_ = nullptr;
 };
 

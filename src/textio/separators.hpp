@@ -1,6 +1,8 @@
 // Passing over the separators before a number where they lie in the
-// stream's buffer, counting them as Get of one character would: the one
-// sweep every buffered reading of numbers uses.
+// stream's buffer, counting them as Get of one character would. Every
+// path that reads separators from the buffer tells a run with
+// With_Separators_At and counts it with Count_Run; Pass_Separators is the
+// sweep over as many runs and page marks as the buffer holds.
 #pragma once
 
 #include <bit>
@@ -26,6 +28,10 @@ struct Counters {
   Count page;
   std::uint64_t line;
   std::uint64_t col;
+
+  void Add_Lines(unsigned lines) noexcept { line += lines; }
+  void Add_Columns(std::size_t columns) noexcept { col += columns; }
+  void Set_Column(std::size_t column) noexcept { col = column; }
 };
 
 // A running count held at Count_Last.
@@ -76,16 +82,56 @@ inline Separator_Run Leading_Separators(const char* next) noexcept {
 #endif
 }
 
-// A run with line marks, as Get of one character counts it: a line for
-// each line mark, and the column 1 after the last one, running on over
-// the blanks after it.
-inline int Lines_In_Run(const Separator_Run& run) noexcept {
-  int lines = 0;
-  for (unsigned marks = run.line_marks; marks != 0; marks &= marks - 1) ++lines;
+// Tells the run of separators at `next`, where sixteen bytes can be read,
+// and hands it to `then`: the commonest runs, one line mark or one blank
+// before a token, told from two bytes and handed over as constants, so
+// that what `then` makes of them is worked out when it is compiled; any
+// other by Leading_Separators.
+template <class Then>
+[[gnu::always_inline]] inline auto With_Separators_At(const char* next, Then&& then) {
+  const auto first = static_cast<unsigned char>(next[0]);
+  if (static_cast<unsigned char>(next[1]) > ' ') [[likely]] {
+    if (first == Line_Mark) return then(Separator_Run{1, 1u});
+    if (first == ' ') return then(Separator_Run{1, 0u});
+  }
+  return then(Leading_Separators(next));
+}
+
+// The counters a run is counted into: the record's own, held at their top
+// at each step (Record_Counters), or the running ones of a longer pass
+// (Counters, held when stored).
+struct Record_Counters {
+  Text_File& file;
+  void Add_Lines(unsigned lines) noexcept { Advance(file.line, static_cast<Count>(lines)); }
+  void Add_Columns(std::size_t columns) noexcept { Advance(file.col, static_cast<Count>(columns)); }
+  void Set_Column(std::size_t col) noexcept { file.col = static_cast<Count>(col); }
+};
+
+// The line marks in a run. Not std::popcount: without the processor's
+// population-count instruction, which the baseline x86-64 set lacks, that
+// is a dozen instructions, while a run holds one or two line marks.
+inline unsigned Lines_In_Run(unsigned line_marks) noexcept {
+  unsigned lines = 0;
+  for (; line_marks != 0; line_marks &= line_marks - 1) ++lines;
   return lines;
 }
-inline int Column_After_Run(const Separator_Run& run) noexcept {
-  return run.length - (31 - std::countl_zero(run.line_marks));
+
+// Counts a run as Get of one character counts it, and then `more_columns`
+// (a token's bytes, say): a line for each line mark, and the column 1
+// after the last one, running on over the blanks after it; without line
+// marks, the column runs on over the whole run. The one place the
+// separators before a number are counted, on every path that reads them
+// from the buffer.
+template <class Counter_Set>
+[[gnu::always_inline]] inline void Count_Run(const Separator_Run& run, std::size_t more_columns,
+                                             Counter_Set& at) noexcept {
+  if (run.line_marks == 0) {
+    at.Add_Columns(static_cast<std::size_t>(run.length) + more_columns);
+  } else {
+    at.Add_Lines(Lines_In_Run(run.line_marks));
+    // At most sixteen columns, and a token's few: no counter's top is near.
+    at.Set_Column(static_cast<std::size_t>(run.length - (31 - std::countl_zero(run.line_marks))) + more_columns);
+  }
 }
 
 // Passes over the separators in [next, end) as Get of one character does,
@@ -97,15 +143,12 @@ inline int Column_After_Run(const Separator_Run& run) noexcept {
                                                           Counters& at) noexcept {
   while (next != end) {
     if (end - next >= 16) {
-      const Separator_Run run = Leading_Separators(next);
-      if (run.line_marks == 0) {
-        at.col += static_cast<std::uint64_t>(run.length);
-      } else {
-        at.line += static_cast<std::uint64_t>(Lines_In_Run(run));
-        at.col = static_cast<std::uint64_t>(Column_After_Run(run));
-      }
-      next += run.length;
-      if (run.length == 16) continue;
+      const int length = With_Separators_At(next, [&at](const Separator_Run run) {
+        Count_Run(run, 0, at);
+        return run.length;
+      });
+      next += length;
+      if (length == 16) continue;
     }
     const auto c = static_cast<unsigned char>(*next);
     if (c > ' ') break;  // above every separator: the token starts here
@@ -125,26 +168,6 @@ inline int Column_After_Run(const Separator_Run& run) noexcept {
     }
   }
   return next;
-}
-
-// The same where [next, end) holds at least two bytes. The usual case,
-// one line mark or one blank and then the token, is settled from those
-// two bytes alone.
-[[gnu::always_inline]] inline const char* Pass_Separators_Before_Token(const char* next, const char* const end,
-                                                                       bool page_marks, Counters& at) noexcept {
-  const auto first = static_cast<unsigned char>(next[0]);
-  if (static_cast<unsigned char>(next[1]) > ' ') {
-    if (first == Line_Mark) {
-      ++at.line;
-      at.col = 1;
-      return next + 1;
-    }
-    if (first == ' ') {
-      ++at.col;
-      return next + 1;
-    }
-  }
-  return Pass_Separators(next, end, page_marks, at);
 }
 
 // Get of one character counts the token's first byte before pushing it

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "one_call_wrappers.hpp"
 #include "squares/failure_report.hpp"
 #include "textio/failure.hpp"
 #include "textio/get_integer.hpp"
@@ -59,7 +60,7 @@ inline std::string Number_Transcript(textio::File_Handle& file, Number_Reading r
         }
         more = reader->Get_Unless_End_Of_File(item);
       } else if (reading == Number_Reading::One_Step) {
-        more = textio::Get_Unless_End_Of_File(file, item);
+        more = Get_Unless_End_Of_File(file, item);
       } else if (textio::End_Of_File(file)) {
         more = false;
       } else {

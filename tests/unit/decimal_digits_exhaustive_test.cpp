@@ -46,7 +46,7 @@ std::uint64_t First_Wrong_Value(std::uint32_t first, std::uint32_t last) {
   Decimal_Counter counter(first);
   char field[10];
   for (std::uint64_t value = first;; ++value) {
-    const char* const begin = textio::Decimal_Digits_Before(field + 10, static_cast<std::uint32_t>(value));
+    const char* const begin = textio::Decimal_Digits_Before(field + 10, static_cast<std::uint32_t>(value), 0);
     const auto length = static_cast<int>(field + 10 - begin);
     if (length != 10 - counter.start || std::memcmp(begin, counter.digits + counter.start, 10 - counter.start) != 0) {
       return value;

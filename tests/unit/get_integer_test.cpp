@@ -18,6 +18,7 @@ using namespace textio;
 using layer_test::Close_Quietly;
 using layer_test::Failure_Text;
 using layer_test::Raised;
+using test_support::Get_Unless_End_Of_File;
 using test_support::Number_Reading;
 using test_support::Number_Transcript;
 using test_support::Scratch_Dir;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,7 +69,7 @@ TEST(PlainDecimal, AgreesWithAPlainReading) {
     Integer full_item = 0;
     const char* const full_after = textio::Parse_Plain_Decimal(bytes.data(), bytes.data() + bytes.size(), full_item);
     Integer short_item = 0;
-    const char* const short_after = textio::Parse_Short_Plain_Decimal(bytes.data(), short_item);
+    const char* const short_after = textio::Parse_Word_Decimal(bytes.data(), short_item);
     if (short_after != nullptr) {
       ASSERT_EQ(short_after, full_after) << bytes;
       EXPECT_EQ(short_item, full_item) << bytes;
@@ -77,6 +78,49 @@ TEST(PlainDecimal, AgreesWithAPlainReading) {
   }
   EXPECT_GT(taken, 50000);
   EXPECT_GT(taken_short, 10000);
+}
+
+// The word reading on its own, a table of numbers placed at every offset
+// from an eight-byte boundary: what it takes (one to seven digits, a sign,
+// an ender), and what it leaves to the full reading.
+TEST(WordDecimal, EveryOffsetOfTheWord) {
+  struct Case {
+    const char* text;
+    std::optional<Integer> value;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"7 ", 7, 1},
+      {"-1234567\n", -1234567, 8},
+      {"+0\t", 0, 2},
+      {"0000009\f", 9, 7},
+      {"-9999999x", -9999999, 8},      // any byte that cannot go on ends it
+      {"12345678 ", std::nullopt, 0},  // eight digits: the full reading's
+      {"1_2 ", std::nullopt, 0},
+      {"12#", std::nullopt, 0},
+      {"3:", std::nullopt, 0},
+      {"12E", std::nullopt, 0},
+      {"5e", std::nullopt, 0},
+      {"- ", std::nullopt, 0},
+      {"+-1 ", std::nullopt, 0},
+      {"x1 ", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      alignas(8) char bytes[32];
+      std::memset(bytes, ' ', sizeof bytes);
+      std::memcpy(bytes + offset, c.text, std::strlen(c.text));
+      Integer item = 12345;
+      const char* const after = textio::Parse_Word_Decimal(bytes + offset, item);
+      ASSERT_EQ(after != nullptr, c.value.has_value()) << c.text << " at " << offset;
+      if (after != nullptr) {
+        EXPECT_EQ(item, *c.value) << c.text << " at " << offset;
+        EXPECT_EQ(static_cast<std::size_t>(after - (bytes + offset)), c.length) << c.text << " at " << offset;
+      } else {
+        EXPECT_EQ(item, 12345) << c.text << " at " << offset;
+      }
+    }
+  }
 }
 
 }  // namespace

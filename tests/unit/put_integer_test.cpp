@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layer_fixture.hpp"
+#include "one_call_wrappers.hpp"
 #include "textio/decimal_digits.hpp"
 #include "textio/failure.hpp"
 #include "textio/put.hpp"
@@ -23,6 +24,7 @@ using namespace textio;
 using layer_test::Failure_Text;
 using layer_test::Raised;
 using layer_test::Recorded_Output;
+using test_support::Put_Row;
 
 TEST(IntegerImage, Fields) {
   struct Case {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "number_transcript.hpp"
+#include "one_call_wrappers.hpp"
 #include "textio/close.hpp"
 #include "textio/open_create.hpp"
 #include "textio/put.hpp"
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 using namespace textio;
 using test_support::Number_Reading;
 using test_support::Number_Transcript;
+using test_support::Put_Row;
 
 // A directory of this process's own (CTest runs the tests side by side),
 // gone when the process ends.

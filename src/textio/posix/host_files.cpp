@@ -41,28 +41,33 @@ std::string_view Temp_Directory() noexcept {
 // for a file the run made.
 int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept {
   const int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
+  // Every open is given the mode, so that the one entry of the C library
+  // serves them all (one fewer symbol for the loader to bind at start-up).
+  constexpr mode_t Mode = 0666;
   made = false;
-  if (!create) return open(name, flags);
+  if (!create) return open(name, flags, Mode);
   constexpr int Tries = 3;
   for (int attempt = 0; attempt < Tries; ++attempt) {
-    const int fresh = open(name, flags | O_CREAT | O_EXCL, 0666);
+    const int fresh = open(name, flags | O_CREAT | O_EXCL, Mode);
     if (fresh >= 0) {
       made = true;
       return fresh;
     }
     if (errno != EEXIST) return -1;
-    const int existing = open(name, flags);
+    const int existing = open(name, flags, Mode);
     if (existing >= 0 || errno != ENOENT) return existing;
   }
-  return open(name, flags | O_CREAT, 0666);
+  return open(name, flags | O_CREAT, Mode);
 }
 
+// What the name itself is (not what a symbolic link put there would lead
+// to) is seen through a descriptor of the name alone.
 void Remove_Made_File(const char* name, const File_Identity& identity) noexcept {
-  struct stat status {};
-  if (lstat(name, &status) != 0 || !S_ISREG(status.st_mode)) return;
-  const File_Identity named{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                            File_Kind::Regular};
-  if (Same_Object(named, identity)) unlink(name);
+  const int named = open(name, O_PATH | O_NOFOLLOW, 0);
+  if (named < 0) return;
+  File_Identity found{};
+  if (Identity_Of(named, found) && found.kind == File_Kind::Regular && Same_Object(found, identity)) unlink(name);
+  close(named);
 }
 
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
