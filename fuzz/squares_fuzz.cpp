@@ -20,6 +20,7 @@
 #include "textio/close.hpp"
 #include "textio/failure.hpp"
 #include "textio/open_create.hpp"
+#include "textio/set_buffer_size.hpp"
 #include "textio/standard_files.hpp"
 
 namespace {
@@ -52,8 +53,14 @@ struct Buffering {
   std::size_t output_size;  // for _IOFBF
 };
 
-void Set_Buffering(std::FILE* stream, int mode, std::size_t size, std::vector<char>& storage) {
-  if (mode < 0) return;
+// The usual buffering is the program's: the input's default, and the
+// output's own block (Set_Buffer_Size, as the dialogue asks for it).
+void Set_Buffering(textio::File_Handle file, int mode, std::size_t size, std::vector<char>& storage) {
+  std::FILE* const stream = file->stream;
+  if (mode < 0) {
+    if (file->mode != textio::File_Mode::In_File) textio::Set_Buffer_Size(file, squares::Table_Block_Size);
+    return;
+  }
   storage.assign(size, 0);
   std::setvbuf(stream, mode == _IOFBF ? storage.data() : nullptr, mode, mode == _IOFBF ? size : 0);
 }
@@ -67,9 +74,9 @@ std::string Run_Table(const std::string& input_name, const std::string& output_n
   std::vector<char> input_buffer;
   std::vector<char> output_buffer;
   textio::Open(input, textio::File_Mode::In_File, input_name);
-  Set_Buffering(input->stream, buffering.mode, buffering.input_size, input_buffer);
+  Set_Buffering(input, buffering.mode, buffering.input_size, input_buffer);
   textio::Create(out, textio::File_Mode::Out_File, output_name);
-  Set_Buffering(out->stream, buffering.mode, buffering.output_size, output_buffer);
+  Set_Buffering(out, buffering.mode, buffering.output_size, output_buffer);
   std::string failure;
   try {
     squares::Squares_Table(input, out);

@@ -10,6 +10,7 @@
 #include "textio/get_text.hpp"
 #include "textio/open_create.hpp"
 #include "textio/put.hpp"
+#include "textio/set_buffer_size.hpp"
 
 namespace squares {
 
@@ -46,6 +47,7 @@ void Dialogue() {
   Put(" you entered ");
   Put_Line(Whole(output_file_name));
   Create(output_file, File_Mode::Out_File, Typed(output_file_name, last_out), "");
+  Set_Buffer_Size(output_file, Table_Block_Size);
   Put(" OUTPUT file successfully created ");
 
   Squares_Table(input_file, output_file);

@@ -11,22 +11,14 @@
 #include "textio/number_reader.hpp"
 #include "textio/put.hpp"
 #include "textio/row_writer.hpp"
-#include "textio/set_buffer_size.hpp"
 
 namespace squares {
 
 using namespace textio;
 
-// The table reaches its file in blocks of this size: each block is one
-// write of the host's, and below about this size the cost of the writes
-// themselves shows, most on a virtual machine. A terminal keeps the host's
-// line-by-line writing.
-constexpr std::size_t Table_Block_Size = std::size_t{128} * 1024;
-
 // Out of line: the per-number loop is compiled on its own, so nothing else
 // the run does changes how its registers are spent.
 [[gnu::noinline]] void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
-  Set_Buffer_Size(output_file, Table_Block_Size);
   Put_Line(output_file, " Number      Square");
   Number_Reader input(input_file);
   Row_Writer output(output_file);

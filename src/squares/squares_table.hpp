@@ -3,9 +3,18 @@
 // files closed.
 #pragma once
 
+#include <cstddef>
+
 #include "textio/text_file.hpp"
 
 namespace squares {
+
+// The table reaches its file in blocks of this size, given to the output
+// file's buffer when the file is created: each block is one write of the
+// host's, and below about this size the cost of the writes themselves
+// shows, most on a virtual machine. A terminal keeps the host's
+// line-by-line writing.
+inline constexpr std::size_t Table_Block_Size = std::size_t{128} * 1024;
 
 void Squares_Table(textio::File_Handle& input_file, textio::File_Handle& output_file);
 

@@ -40,10 +40,17 @@ void Invalid_Access() {
   (void)value;
 }
 
+#if defined(__arm__)
+extern "C" int __aeabi_idiv(int numerator, int denominator);
+#endif
+
 // An integer division by zero needs the machine's own instruction: the
-// language leaves it undefined. aarch64's gives 0 and does not trap.
+// language leaves it undefined. Only x86 and s390x trap; aarch64's gives
+// 0, POWER's an undefined value and RISC-V's all ones, and 32-bit Arm,
+// whose baseline has no division instruction, divides in the C runtime's
+// helper, which raises SIGFPE itself.
 void Divide_By_Zero() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
   int eax = 1;
   int edx = 0;
   int divisor = 0;
@@ -55,6 +62,17 @@ void Divide_By_Zero() {
   int quotient = 0;
   asm volatile("sdiv %w0, %w1, %w2" : "=r"(quotient) : "r"(1), "r"(0));
   (void)quotient;
+#elif defined(__powerpc64__)
+  int quotient = 0;
+  asm volatile("divw %0, %1, %2" : "=r"(quotient) : "r"(1), "r"(0));
+  (void)quotient;
+#elif defined(__riscv)
+  long quotient = 0;
+  asm volatile("divw %0, %1, %2" : "=r"(quotient) : "r"(1L), "r"(0L));
+  (void)quotient;
+#elif defined(__arm__)
+  volatile int divisor = 0;
+  (void)__aeabi_idiv(1, divisor);
 #else
 #error "no division instruction known for this architecture"
 #endif

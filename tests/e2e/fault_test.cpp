@@ -26,12 +26,12 @@ struct Fault_Case {
 
 void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.mode; }
 
-// An integer division by zero traps on x86-64 and s390x; aarch64's
-// division gives 0, and the run completes.
-#if defined(__aarch64__)
-constexpr bool Division_Traps = false;
-#else
+// An integer division by zero traps on x86 and s390x; elsewhere the
+// division gives some value, and the run completes (see fault_probe.cpp).
+#if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
 constexpr bool Division_Traps = true;
+#else
+constexpr bool Division_Traps = false;
 #endif
 
 Fault_Case Divide_Case(std::vector<int> blocked) {

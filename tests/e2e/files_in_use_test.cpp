@@ -227,7 +227,7 @@ TEST(TwoRuns, AFileBeingWrittenIsNotReadByAnother) {
 // and ends while the first, its input open, is about to create its output.
 // The second is refused, the first completes, and a.txt is whole.
 TEST(TwoRuns, CrossedRunsDestroyNothing) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   Scratch_Dir dir;
   Scratch_Dir temp;
   Write_File(dir / "a.txt", Small_Input);
@@ -319,7 +319,7 @@ TEST(TemporaryFile, LeavesNothingInAnAppendOnlyDirectory) {
 // Where the file system cannot make a file without a name, the named way
 // is taken, and its name is gone at once all the same.
 TEST(TemporaryFile, FallsBackToANamedFileWithoutUnnamedFiles) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   Scratch_Dir dir;
   Scratch_Dir temp;
   Write_File(dir / "nums.txt", Small_Input);

@@ -9,6 +9,7 @@
 
 #include "e2e_helpers.hpp"
 #include "failing_write.hpp"
+#include "traced_run.hpp"
 
 namespace {
 
@@ -50,8 +51,8 @@ TEST(MemoryBudget, EverySizeUpToTheFirstThatCompletes) {
 }
 
 TEST(FailingWrites, EveryWriteOfARunFailsInTurn) {
-  SKIP_UNDER_EMULATION("ptrace");
-  constexpr int count = 600;  // several buffers of rows
+  SKIP_WITHOUT_TRACER();
+  constexpr int count = 20'000;  // about 380 KB: several 128 KiB blocks of rows
   const std::string input = Numbers(count);
   const std::string table = Table_For(count);
   const std::vector<std::string> accepted = Write_Failure_Reports();

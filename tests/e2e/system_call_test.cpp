@@ -34,7 +34,7 @@ const test_support::Older_Calls Older = test_support::Older_System_Calls();
 
 bool Is_Status_Query_By_Name(const System_Call& call) {
   if (call.number == Older.stat || call.number == Older.lstat) return true;
-  if (call.number == SYS_newfstatat || call.number == SYS_statx) return !call.String_Argument(1).empty();
+  if (call.number == Older.fstatat || call.number == SYS_statx) return !call.String_Argument(1).empty();
   return false;
 }
 
@@ -51,7 +51,7 @@ Run_Options Options_In(const Scratch_Dir& dir, const Scratch_Dir& temp, const st
 // (the input, or standard input's file) is refused even when every status
 // query on a name fails: the identity is taken from the open descriptor.
 TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   struct Case {
     const char* what;
     std::string linked_to;
@@ -78,7 +78,7 @@ TEST(FailedStatusQueries, CannotLetTheOutputOverAFileInUse) {
 // and a terminal row by row, as a person watching it expects; the bytes
 // are the table either way.
 TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   constexpr std::size_t Block = 128 * 1024;
   const auto output_writes = [](const Scratch_Dir& dir, const std::string& output, const std::string& input) {
     Scratch_Dir temp;
@@ -124,7 +124,7 @@ TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
 // is left as it was. The input's locks (the first of each family) are
 // left alone.
 TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   struct Case {
     const char* what;
     bool fail_flock;
@@ -157,7 +157,7 @@ TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
           test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"),
           [&](const System_Call& call) {
             if (call.number == SYS_flock && ++flocks >= 2 && c.fail_flock) return c.error;
-            const bool record_lock = call.number == SYS_fcntl && call.arguments[1] == F_OFD_SETLK;
+            const bool record_lock = call.number == Older.fcntl && call.arguments[1] == F_OFD_SETLK;
             if (record_lock && ++record_locks >= 2 && c.fail_record_lock) return c.error;
             return 0;
           });
@@ -180,14 +180,14 @@ TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
 // it), so a file system that keeps no locks changes nothing for it: the
 // only lock calls of the run are the input's.
 TEST(OutputLocks, TheUnnamedTemporaryFileIsNeverLocked) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   Scratch_Dir dir;
   Scratch_Dir temp;
   Write_File(dir / "nums.txt", Small_Input);
   int lock_calls = 0;
   const auto traced = test_support::Run_Traced(
       test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\n\n"), [&](const System_Call& call) {
-        if (call.number == SYS_flock || (call.number == SYS_fcntl && call.arguments[1] == F_OFD_SETLK)) ++lock_calls;
+        if (call.number == SYS_flock || (call.number == Older.fcntl && call.arguments[1] == F_OFD_SETLK)) ++lock_calls;
         return 0;
       });
   EXPECT_EQ(traced.result.exit_status, 0) << traced.result.err;
@@ -199,7 +199,7 @@ TEST(OutputLocks, TheUnnamedTemporaryFileIsNeverLocked) {
 // program opens it: what is opened is checked, not what the name named a
 // moment before, so the input is refused and left whole.
 TEST(NameSwappedBeforeTheOpen, LeavesTheInputWhole) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   Scratch_Dir dir;
   Scratch_Dir temp;
   Write_File(dir / "nums.txt", Small_Input);
@@ -237,15 +237,15 @@ std::vector<Call_Family> Families() {
       {"write", {SYS_write, SYS_writev, SYS_pwrite64}, {EIO, ENOSPC, EINTR, EAGAIN}, true},
       {"open", {SYS_openat, Older.open}, {EACCES, ENOMEM, EIO, EINTR}, true},
       {"close", {SYS_close}, {EIO, EINTR, EBADF}, true},
-      {"status", {SYS_newfstatat, SYS_fstat, Older.stat, Older.lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
-      {"lseek", {SYS_lseek}, {EIO}, false},
-      {"fcntl", {SYS_fcntl}, {EBADF, EINTR, EAGAIN, ENOLCK}, true},
+      {"status", {Older.fstatat, Older.fstat, Older.stat, Older.lstat, SYS_statx}, {EIO, ENOMEM, EACCES}, true},
+      {"lseek", {Older.lseek}, {EIO}, false},
+      {"fcntl", {Older.fcntl}, {EBADF, EINTR, EAGAIN, ENOLCK}, true},
       {"flock", {SYS_flock}, {EAGAIN, EINTR, ENOLCK}, true},
-      {"ftruncate", {SYS_ftruncate}, {EIO, EINTR}, true},
+      {"ftruncate", {Older.ftruncate}, {EIO, EINTR}, true},
       {"unlink", {Older.unlink, SYS_unlinkat}, {EIO, EACCES}, true},
       {"names", {Older.readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
       {"ioctl", {SYS_ioctl}, {EIO}, false},
-      {"mmap", {SYS_mmap}, {ENOMEM}, false},
+      {"mmap", {Older.mmap}, {ENOMEM}, false},
   };
 }
 
@@ -294,7 +294,7 @@ std::set<std::string> Documented_Reports() {
 class Sweep : public ::testing::TestWithParam<Call_Family> {};
 
 TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
-  SKIP_UNDER_EMULATION("ptrace");
+  SKIP_WITHOUT_TRACER();
   const Call_Family& family = GetParam();
 #ifdef SQUARES_SANITIZED
   if (family.name == std::string("mmap")) {

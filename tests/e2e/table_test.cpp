@@ -1,6 +1,8 @@
 // End-to-end: the squares table for inputs of every layout, and the runs
 // that end in a failure after some rows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "e2e_helpers.hpp"
 
@@ -81,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                    Conversion},
         Table_Case{"negative exponent", "1E-3\n", Heading, Data_Error, "a-tigeau:59"},
         Table_Case{"out of range", "2147483648\n", Heading, Data_Error, Conversion}));
+
+// An input larger than 4 GiB (sparse: a number, a line end, then zero
+// bytes) is opened and read like any other, on 32-bit builds too: the row
+// of its number, then the zero byte, which cannot start a number.
+TEST(LargeInput, PastFourGibibytesIsReadLikeAnyOther) {
+  Scratch_Dir dir;
+  Write_File(dir / "nums.txt", "3\n");
+  const int file = open((dir / "nums.txt").c_str(), O_WRONLY);
+  ASSERT_GE(file, 0);
+  const bool grown = ftruncate(file, off_t{5} << 30) == 0;
+  close(file);
+  if (!grown) GTEST_SKIP() << "this file system cannot hold a sparse file of 5 GiB";
+  const auto result = Run_Squares(dir, "nums.txt\nsq.txt\n");
+  EXPECT_EQ(result.err, Report(Data_Error, Conversion));
+  EXPECT_EQ(Read_File(dir / "sq.txt"), Heading + "     3           9\n");
+}
 
 // Rows that cannot reach the output file. The table's own Close fails
 // with DEVICE_ERROR, and the clean-up then ends standard output's open

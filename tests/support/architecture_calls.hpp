@@ -18,16 +18,29 @@ bool Skip_System_Call(pid_t child);
 // failure).
 bool Set_System_Call_Result(pid_t child, long result);
 
-// The older calls an architecture keeps beside the *at calls that every
-// architecture has, and that the C library still makes there for some of
-// its functions (on x86-64, unlink and realpath's readlink); -1 where the
-// architecture has no such call.
+// Whether Skip_System_Call and Set_System_Call_Result know this
+// architecture's registers; where they do not, tests that fail calls are
+// skipped with that reason.
+bool Tracer_Knows_This_Architecture();
+
+// The calls whose numbers differ between architectures: the older ones an
+// architecture keeps beside the *at calls that every architecture has,
+// and that the C library still makes there for some of its functions (on
+// x86-64, unlink and realpath's readlink), and those a 32-bit one makes in
+// their 64-bit-offset forms (fstatat64, fstat64, mmap2, fcntl64, _llseek,
+// ftruncate64). -1 where the architecture has no such call.
 struct Older_Calls {
   long open;
   long stat;
   long lstat;
   long unlink;
   long readlink;
+  long fstatat;
+  long fstat;
+  long mmap;
+  long fcntl;
+  long lseek;
+  long ftruncate;
 };
 Older_Calls Older_System_Calls();
 

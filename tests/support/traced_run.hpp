@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "architecture_calls.hpp"
 #include "run_program.hpp"
+
+// For a test that fails or skips calls through the tracer: skipped with the
+// reason where the tracer cannot work (under qemu-user, or on an
+// architecture whose registers it does not know).
+#define SKIP_WITHOUT_TRACER()                          \
+  SKIP_UNDER_EMULATION("ptrace");                      \
+  if (!test_support::Tracer_Knows_This_Architecture()) \
+  GTEST_SKIP() << "the tracer knows no system-call registers for this architecture"
 
 namespace test_support {
 

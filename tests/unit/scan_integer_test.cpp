@@ -107,8 +107,8 @@ TEST(ScanInteger, EdgeCases) {
 // optional based part, an optional exponent. Values are exact up to far
 // beyond 32 bits and capped there, so "does not fit" is a plain comparison.
 
-constexpr __int128 Cap = (__int128{1} << 80);
-constexpr __int128 Max32 = 0xFFFFFFFFLL;
+constexpr std::int64_t Cap = std::int64_t{1} << 40;  // far past 32 bits, and room to multiply by 16
+constexpr std::int64_t Max32 = 0xFFFFFFFFLL;
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 int Extended(char c) {
@@ -121,8 +121,9 @@ int Extended(char c) {
 // A numeral at t[i..]: digits (value below `base` unless `any_digit`)
 // with single underscores between them. Returns the value (capped), moves
 // i past it; nullopt when an underscore is not followed by a digit.
-std::optional<__int128> Numeral(const std::string& t, std::size_t& i, int base, bool extended, bool& digit_too_big) {
-  __int128 value = 0;
+std::optional<std::int64_t> Numeral(const std::string& t, std::size_t& i, int base, bool extended,
+                                    bool& digit_too_big) {
+  std::int64_t value = 0;
   auto is_digit = [&](char c) { return extended ? Extended(c) >= 0 : Digit(c); };
   while (true) {
     const int d = extended ? Extended(t[i]) : t[i] - '0';
@@ -152,7 +153,7 @@ Outcome Model(const std::string& t) {
   bool unused = false;
   const auto decimal = Numeral(t, i, 10, false, unused);
   if (!decimal) return Fails();
-  __int128 magnitude = *decimal;
+  std::int64_t magnitude = *decimal;
   int base = 10;
   bool bad = magnitude > Max32;
 
@@ -186,7 +187,7 @@ Outcome Model(const std::string& t) {
   }
 
   // Exponent: E or e, an optional +, a decimal numeral; never a minus.
-  __int128 exponent = 0;
+  std::int64_t exponent = 0;
   if (i + 1 < t.size() && (t[i] == 'E' || t[i] == 'e')) {
     std::size_t j = i + 1;
     if (t[j] == '+') ++j;
@@ -199,12 +200,12 @@ Outcome Model(const std::string& t) {
   }
   if (bad) return Fails();
   if (magnitude != 0) {
-    for (__int128 k = 0; k < exponent; ++k) {
+    for (std::int64_t k = 0; k < exponent; ++k) {
       magnitude *= base;
       if (magnitude > Max32) return Fails();
     }
   }
-  const __int128 value = minus ? -magnitude : magnitude;
+  const std::int64_t value = minus ? -magnitude : magnitude;
   if (value < -2147483648LL || value > 2147483647LL) return Fails();
   return Value(static_cast<std::int64_t>(value), i + 1);
 }
@@ -231,7 +232,7 @@ std::string Random_Token(std::mt19937_64& rng) {
     const int length = pick(max_length) + (pick(8) == 0 ? 0 : 1);
     const std::size_t size = std::char_traits<char>::length(alphabet);
     for (int k = 0; k < length; ++k) {
-      s += alphabet[rng() % size];
+      s += alphabet[static_cast<std::size_t>(rng() % size)];
       if (pick(6) == 0) s += '_';
       if (pick(40) == 0) s += "__";
     }
@@ -241,7 +242,7 @@ std::string Random_Token(std::mt19937_64& rng) {
     // Anything from the characters that matter.
     const std::string soup = "0123456789abcdefABCDEFxX_#:+-eE ";
     std::string s;
-    for (int k = pick(14); k > 0; --k) s += soup[rng() % soup.size()];
+    for (int k = pick(14); k > 0; --k) s += soup[static_cast<std::size_t>(rng() % soup.size())];
     return s;
   }
   std::string t;

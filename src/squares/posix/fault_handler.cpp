@@ -94,7 +94,9 @@ Stack_Region Find_Main_Stack() noexcept {
   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Ask_Thread_Library();
   const std::uintptr_t page = Page_Size();
   const std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + page - 1) & ~(page - 1);
-  const std::uintptr_t size = limit.rlim_cur;
+  // A limit wider than the address space (rlim_t is 64 bits even where
+  // addresses have 32) reaches down to address 0.
+  const std::uintptr_t size = limit.rlim_cur < UINTPTR_MAX ? static_cast<std::uintptr_t>(limit.rlim_cur) : UINTPTR_MAX;
   return With_Guard_Gap(top > size ? top - size : 0, top, page);
 }
 
