@@ -6,6 +6,7 @@
 
 #include "textio/close.hpp"
 #include "textio/file_lists.hpp"
+#include "textio/final_cleanup_internal.hpp"
 #include "textio/host_files.hpp"
 #include "textio/memory_budget.hpp"
 
@@ -43,5 +44,7 @@ void Final_Cleanup() {
 }
 
 bool Final_Cleanup_Has_Run() noexcept { return has_run; }
+
+void Allow_Final_Cleanup_Again() noexcept { has_run = false; }
 
 }  // namespace textio
