@@ -22,12 +22,16 @@ struct Fault_Case {
   std::string out;                        // standard output: the clean-up ends its partial line
   std::string probe_file;                 // the output file: likewise
   std::vector<int> blocked_signals = {};  // blocked by the parent that starts it
+  int signal = 0;                         // the signal that ends it, when one does
 };
 
 void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.mode; }
 
-// An integer division by zero traps on x86 and s390x; elsewhere the
-// division gives some value, and the run completes (see fault_probe.cpp).
+// An integer division by zero traps on x86 and s390x; 32-bit Arm's C
+// runtime raises SIGFPE itself, a signal the process sends itself, which
+// like any signal sent takes its default action: the process ends by it,
+// with nothing closed. Elsewhere the division gives some value, and the
+// run completes (see fault_probe.cpp).
 #if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
 constexpr bool Division_Traps = true;
 #else
@@ -35,6 +39,9 @@ constexpr bool Division_Traps = false;
 #endif
 
 Fault_Case Divide_Case(std::vector<int> blocked) {
+#if defined(__arm__)
+  return {"divide", false, "", "", -1, "x", "", std::move(blocked), SIGFPE};
+#endif
   if (!Division_Traps) return {"divide", false, "", "", 0, "x\n", "partial\n", std::move(blocked)};
   return {"divide", true,  "CONSTRAINT_ERROR", "EXCEPTION_INT_DIVIDE_BY_ZERO",
           1,        "x\n", "partial\n",        std::move(blocked)};
@@ -47,6 +54,8 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
 #ifdef SQUARES_SANITIZED
   if (c.real_fault) GTEST_SKIP() << "the sanitizers take these faults for themselves";
 #endif
+  // Under emulation the emulator reports a death by signal itself.
+  if (c.signal != 0) SKIP_UNDER_EMULATION("a death by signal with no message");
   Scratch_Dir dir;
   Run_Options options;
   options.directory = dir.path();
@@ -54,7 +63,7 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
   const auto result = test_support::Run_Program(FAULT_PROBE_PATH, {c.mode}, options);
   EXPECT_EQ(result.err, c.printed_name.empty() ? "" : Report(c.printed_name, c.message));
   EXPECT_EQ(result.exit_status, c.exit_status);
-  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.signal, c.signal);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(Read_File(dir / "probe.txt"), c.probe_file);
 }
