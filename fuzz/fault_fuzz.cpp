@@ -22,6 +22,7 @@
 #include <string>
 
 #include "fault_plan.hpp"
+#include "file_bytes.hpp"
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
 #include "squares/squares_table.hpp"
@@ -40,16 +41,6 @@ namespace {
 std::string work_dir;
 std::string temp_dir;
 
-std::string Read_All(const std::string& name) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
 bool Exists(const std::string& name) {
   if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
     std::fclose(file);
@@ -58,26 +49,19 @@ bool Exists(const std::string& name) {
   return false;
 }
 
-bool Directory_Is_Empty(const std::string& name) {
+// Removes whatever is in the directory; returns whether it was empty.
+bool Empty_Directory(const std::string& name) {
   DIR* const dir = opendir(name.c_str());
   if (dir == nullptr) return false;
   bool empty = true;
   while (const dirent* entry = readdir(dir)) {
     const std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") empty = false;
+    if (entry_name == "." || entry_name == "..") continue;
+    empty = false;
+    std::remove((name + "/" + entry_name).c_str());
   }
   closedir(dir);
   return empty;
-}
-
-void Empty_Directory(const std::string& name) {
-  DIR* const dir = opendir(name.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") std::remove((name + "/" + entry_name).c_str());
-  }
-  closedir(dir);
 }
 
 std::string Text_Of(const textio::Failure& failure) {
@@ -233,8 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A name the host never lets go of is the one thing no program can
   // take away: only a plan that fails every unlink may leave one.
   const bool unlink_always_fails = plan.faults[0].operation == fault_plan::Operation::Unlink && plan.faults[0].for_ever;
-  judge(unlink_always_fails || Directory_Is_Empty(temp_dir), "a temporary file was left");
-  Empty_Directory(temp_dir);
+  judge(Empty_Directory(temp_dir) || unlink_always_fails, "a temporary file was left");
   judge(first.report == second.report && first.output == second.output, "the same plan gave two results");
   judge(first.report.empty() || Documented_Reports().count(first.report) == 1, "an undocumented report");
   judge(reached || (first.report == clean.report && first.output == (temporary_output ? "" : clean.output)),

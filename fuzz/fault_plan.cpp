@@ -150,7 +150,6 @@ int Error_For(Operation operation, unsigned choice) noexcept {
 }  // namespace fault_plan
 
 using fault_plan::Fails;
-using fault_plan::Fault;
 using fault_plan::Operation;
 
 extern "C" {

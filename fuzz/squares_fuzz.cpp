@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.hpp"
 #include "squares/failure_report.hpp"
 #include "squares/squares_table.hpp"
 #include "textio/close.hpp"
@@ -32,16 +33,6 @@ void Close_If_Open(textio::File_Handle& file) {
     if (file != nullptr) textio::Close(file);
   } catch (const textio::Failure&) {
   }
-}
-
-std::string Read_All(const std::string& name) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
-    std::fclose(file);
-  }
-  return bytes;
 }
 
 // How the two files are buffered in one run: as the program has them, in
