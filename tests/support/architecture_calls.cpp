@@ -1,9 +1,10 @@
 // The system-call registers and numbers of each architecture the tests
 // are built for, in one place: x86-64 (orig_rax and rax), i386 (orig_eax
 // and eax), aarch64 (its system-call register set and x0) and s390x
-// (gpr2, which holds the number at entry and the result at exit). The
-// other architectures are built and tested under qemu-user, which gives
-// no ptrace; the tracer knows no registers there.
+// (gpr2, which holds the number at entry and the result at exit); and the
+// one architecture whose fork the tests make differently. The other
+// architectures are built and tested under qemu-user, which gives no
+// ptrace; the tracer knows no registers there.
 #include "architecture_calls.hpp"
 
 #include <elf.h>
@@ -11,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -160,6 +162,14 @@ bool Set_System_Call_Result(pid_t, long) { return false; }
 Older_Calls Older_System_Calls() {
   return {TEST_CALL_OPEN,  TEST_CALL_FSTATAT, TEST_CALL_FSTAT,    TEST_CALL_MMAP,
           TEST_CALL_FCNTL, TEST_CALL_LSEEK,   TEST_CALL_FTRUNCATE};
+}
+
+pid_t Fork_Child() {
+#if defined(__i386__)
+  return static_cast<pid_t>(syscall(SYS_fork));
+#else
+  return fork();
+#endif
 }
 
 }  // namespace test_support

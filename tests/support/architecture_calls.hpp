@@ -44,4 +44,13 @@ struct Older_Calls {
 };
 Older_Calls Older_System_Calls();
 
+// fork(), for a child that sets itself up and then execs or exits. On
+// 32-bit x86 it is the bare system call: under qemu-user (Debian's 7.2) the
+// child of the C library's fork spins before fork returns in it (a
+// five-line program that forks hangs there; one that makes the system call
+// does not). The C library's fork handlers have nothing to do for such a
+// child, as the single-threaded test process holds none of its locks when
+// it starts one.
+pid_t Fork_Child();
+
 }  // namespace test_support

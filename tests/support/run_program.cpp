@@ -12,6 +12,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "architecture_calls.hpp"
 #include "scratch_dir.hpp"
 
 namespace test_support {
@@ -109,7 +110,7 @@ Run_Result Run_Program(const std::string& program, const std::vector<std::string
   if (options.stderr_pipe) streams.to_close.push_back(err_pipe[0]);
 
   const std::vector<std::string> command = Command_Line(program, arguments);
-  const pid_t child = fork();
+  const pid_t child = Fork_Child();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     Set_Up_Child(options, streams);

@@ -90,7 +90,7 @@ Traced_Result Run_Traced(const std::string& program, const std::vector<std::stri
                         open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                         open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                         {}};
-  const pid_t child = fork();
+  const pid_t child = Fork_Child();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);

@@ -7,10 +7,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
+#include "architecture_calls.hpp"
 #include "layer_fixture.hpp"
 #include "textio/failure.hpp"
 #include "textio/file_lists.hpp"
@@ -33,9 +36,17 @@ template <class Body>
   std::exit(body() ? 0 : 3);
 }
 
+// What the test process has buffered for its own standard output is
+// written out first, or the child would write it again into its file.
 template <class Body>
 void In_Child(const std::string& stdout_path, Body body) {
-  EXPECT_EXIT(Child(stdout_path, body), ::testing::ExitedWithCode(0), "");
+  std::fflush(nullptr);
+  const pid_t child = test_support::Fork_Child();
+  ASSERT_GE(child, 0);
+  if (child == 0) Child(stdout_path, body);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 TEST(FinalCleanup, ClosesNewestFirstThenTheStandardFilesAndDeletesTemporaries) {
