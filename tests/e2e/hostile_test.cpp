@@ -70,6 +70,23 @@ std::function<void(pid_t)> Signal_While_Writing(const Scratch_Dir& dir, int sign
   };
 }
 
+// Stops and continues the run `count` times while it reads and writes, as
+// job control would (Ctrl-Z, then fg), by the terminal's stop signal and the
+// one that cannot be caught in turn. The feeding then goes on to its end.
+std::function<void(pid_t)> Stop_And_Continue_While_Writing(const Scratch_Dir& dir, int count) {
+  return [&dir, count](pid_t child) {
+    const bool sent = Feed(dir, child, Fed_Numbers, [&] {
+      for (int k = 0; k < count; ++k) {
+        kill(child, k % 2 == 0 ? SIGTSTP : SIGSTOP);
+        usleep(200);
+        kill(child, SIGCONT);
+        usleep(200);
+      }
+    });
+    EXPECT_TRUE(sent);
+  };
+}
+
 void Limit(Arrangement& s, int resource, rlim_t value) { s.options.limits.push_back(Resource_Limit{resource, value}); }
 
 // A tmpfs too small for the table, as TMPDIR; false when this process may
@@ -119,6 +136,22 @@ std::vector<Hostile_Case> Cases() {
        .signal = SIGSEGV,
        .reports = {""},
        .table = Table::Prefix},
+      // A call a stop interrupts resumes when the run is continued: no
+      // signal the program leaves to its default action ever makes one of
+      // its calls fail (the only ones it handles are its own faults, and
+      // that handler never returns).
+      {.name = "StoppedAndContinuedWhileReadingAndWriting",
+       .typed = "nums.txt\nsq.txt\n",
+       .input = "",
+       .arrange =
+           [](Arrangement& s) {
+             mkfifo((s.dir / "nums.txt").c_str(), 0600);
+             s.options.while_running = Stop_And_Continue_While_Writing(s.dir, 200);
+           },
+       .exit_status = 0,
+       .signal = 0,
+       .reports = {""},
+       .table = Table::Complete},
       {.name = "FileSizeLimitNamedOutput",
        .typed = "nums.txt\nsq.txt\n",
        .input = Numbers(Table_Numbers),
