@@ -91,7 +91,8 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
 }
 
 // The version is the project's everywhere a user reads it: the manual
-// page's header and the newest entry of the change log.
+// page's header, the newest entry of the change log, and the Debian
+// package's version (the newest entry of its change log).
 TEST(Version, OneNumberEverywhere) {
   const std::string page = Read(MANUAL_PAGE);
   EXPECT_NE(page.find("\"squares " PROJECT_VERSION "\""), std::string::npos) << page.substr(0, 80);
@@ -99,6 +100,8 @@ TEST(Version, OneNumberEverywhere) {
   const auto newest = changes.find("\n## ");
   ASSERT_NE(newest, std::string::npos);
   EXPECT_EQ(changes.substr(newest + 4, std::string(PROJECT_VERSION).size() + 1), PROJECT_VERSION " ");
+  const std::string debian = Read(fs::path(SOURCE_DIR) / "debian" / "changelog");
+  EXPECT_EQ(debian.substr(0, debian.find('-')), "squares (" PROJECT_VERSION) << debian.substr(0, 40);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Two builds of one commit, in different folders and at different times,
-# give bit-identical packages. For each configure preset named (release:
-# the native .deb; linux-arm64: the arm64 .deb; windows: the ZIP), the
-# tracked sources are copied into two folders, the program and its
-# documents are built in each a few seconds apart, and the two packages
-# must be the same bytes.  Usage: check_reproducible.sh PRESET...
+# give bit-identical packages. For each configure preset named whose build
+# CPack packages (windows: the ZIP; the Debian packages have a check of
+# their own in scripts/debian-package.sh), the tracked sources are copied
+# into two folders, the program and its documents are built in each a few
+# seconds apart, and the two packages must be the same bytes.
+# Usage: check_reproducible.sh PRESET...
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work="$(mktemp -d)"
@@ -24,8 +25,8 @@ for preset in "$@"; do
   build_package "$preset" "$work/$preset-first"
   sleep 2
   build_package "$preset" "$work/elsewhere/$preset-second"
-  first=("$work/$preset-first"/out/*.deb "$work/$preset-first"/out/*.zip)
-  second=("$work/elsewhere/$preset-second"/out/*.deb "$work/elsewhere/$preset-second"/out/*.zip)
+  first=("$work/$preset-first"/out/*.zip)
+  second=("$work/elsewhere/$preset-second"/out/*.zip)
   for k in "${!first[@]}"; do
     [ -e "${first[$k]}" ] || continue
     if ! cmp -s "${first[$k]}" "${second[$k]}"; then

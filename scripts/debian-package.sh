@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes the Debian source package from the tracked files, and from it the
+# binary package of each architecture named (Debian's names: the machine's
+# own built natively, any other with Debian's cross compiler), each built
+# twice, in two folders a few seconds apart. Checks that the source
+# package and every binary one are lintian-clean, that the two builds of a
+# binary package are the same bytes, and what each holds. The packages are
+# left in build/debian.  Usage: debian-package.sh ARCH...  (none: the
+# machine's own architecture)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+umask 022
+root="$PWD"
+native="$(dpkg --print-architecture)"
+[ $# -gt 0 ] || set -- "$native"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+out="$root/build/debian"
+rm -rf "$out"
+mkdir -p "$out"
+
+version="$(dpkg-parsechangelog -S Version)"
+upstream="${version%-*}"
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -S Timestamp)"
+export SOURCE_DATE_EPOCH
+
+# The upstream tarball holds the tracked files but debian/, as every file
+# stamped with the change log's time and owned by no one in particular.
+tree="$work/source/squares-$upstream"
+mkdir -p "$tree"
+git ls-files -z | xargs -0 cp --parents -t "$tree"
+(cd "$work/source" &&
+  tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    --exclude="squares-$upstream/debian" -cf - "squares-$upstream" | gzip -9 -n \
+    > "squares_$upstream.orig.tar.gz" &&
+  dpkg-source --build "squares-$upstream" >/dev/null)
+dsc="$work/source/squares_$version.dsc"
+cp "$dsc" "$work/source/squares_$upstream.orig.tar.gz" "$work/source/squares_$version.debian.tar.xz" "$out/"
+
+lint() {
+  # Any finding fails, informational ones included, but for misspelt words
+  # "found" in the program: they are bytes of machine code, which come and
+  # go with every change to it and say nothing about the package.
+  lintian --fail-on error,warning,info -I --suppress-tags spelling-error-in-binary "$@" \
+    2> >(grep -v 'running with root privileges' >&2)
+}
+lint "$dsc"
+
+# One binary build from the source package, without its tests (the
+# project's presets run them; a cross build could not).
+build_binary() {
+  local arch="$1" folder="$2"
+  mkdir -p "$folder"
+  (cd "$folder" && dpkg-source --extract "$dsc" squares >"$folder/log" 2>&1 &&
+    cd squares && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --no-sign \
+      --build-profiles=nocheck --host-arch "$arch" >>"$folder/log" 2>&1) ||
+    { tail -n 40 "$folder/log"; echo "$arch: the binary package did not build"; exit 1; }
+}
+
+for arch in "$@"; do
+  # The two builds run side by side, the second started a few seconds
+  # after the first.
+  build_binary "$arch" "$work/first/$arch" &
+  first=$!
+  sleep 2
+  build_binary "$arch" "$work/elsewhere/second/$arch"
+  wait "$first"
+  deb="squares_${version}_$arch.deb"
+  for made in "$work/first/$arch"/*.deb "$work/first/$arch"/*.ddeb; do
+    [ -e "$made" ] || continue
+    if ! cmp -s "$made" "$work/elsewhere/second/$arch/$(basename "$made")"; then
+      echo "$arch: $(basename "$made") differs between two builds"
+      exit 1
+    fi
+  done
+  tests/package/check_deb.sh "$work/first/$arch/$deb" "$arch" "$version"
+  lint "$work/first/$arch/$deb"
+  cp "$work/first/$arch"/*.deb "$out/"
+  echo "$arch: $deb built twice to the same bytes, as expected and lintian-clean"
+done
