@@ -34,7 +34,13 @@ have_cmd wine || need+=(wine wine64)
 # what they build.
 have_cmd aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
 have_cmd s390x-linux-gnu-g++ || need+=(g++-s390x-linux-gnu)
+have_cmd i686-linux-gnu-g++ || need+=(g++-i686-linux-gnu)
+have_cmd arm-linux-gnueabihf-g++ || need+=(g++-arm-linux-gnueabihf)
+have_cmd arm-linux-gnueabi-g++ || need+=(g++-arm-linux-gnueabi)
+have_cmd powerpc64le-linux-gnu-g++ || need+=(g++-powerpc64le-linux-gnu)
+have_cmd riscv64-linux-gnu-g++ || need+=(g++-riscv64-linux-gnu)
 have_cmd qemu-aarch64 || need+=(qemu-user)
+have_cmd dh || need+=(debhelper)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
