@@ -6,10 +6,12 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <string>
 
+#include "architecture_calls.hpp"
 #include "e2e_helpers.hpp"
 
 namespace {
@@ -38,14 +40,18 @@ TEST(Terminal, PromptsAppearBeforeTypingAndALineEndIsEnough) {
   Scratch_Dir dir;
   Write_File(dir / "nums.txt", "3 4\n5\n");
   int terminal = -1;
+  int program_end = -1;
+  ASSERT_EQ(openpty(&terminal, &program_end, nullptr, nullptr, nullptr), 0);
   const std::vector<std::string> command = test_support::Command_Line(test_support::Squares_Binary(), {});
-  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  const pid_t child = test_support::Fork_Child();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    close(terminal);
+    if (login_tty(program_end) != 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     test_support::Exec(command);
     _exit(127);
   }
+  close(program_end);
 
   std::string seen;
   Read_Until(terminal, seen, "Enter input file name.");
