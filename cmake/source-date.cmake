@@ -1,4 +1,4 @@
-# The packages' one time, taken from the sources instead of the clock: the
+# The Windows download's time, taken from the sources instead of the clock: the
 # date of the newest entry of CHANGELOG.md, midnight UTC, as seconds since
 # 1970 (SQUARES_SOURCE_DATE_EPOCH). Two builds of one commit then stamp
 # every file and archive member alike, wherever and whenever they run.
