@@ -90,6 +90,7 @@ struct Outcome {
   std::string output;  // the output file's bytes (a named output only)
   bool output_exists = false;
   bool fault_reached = false;
+  bool every_unlink_failed = false;
 };
 
 // One run as the program makes it after the dialogue: Open, Create, the
@@ -125,6 +126,7 @@ Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buff
     outcome.report = Text_Of(squares::Finalization_Failure(inside));
   }
   outcome.fault_reached = fault_plan::Reached();
+  outcome.every_unlink_failed = fault_plan::Every_Call_Failed(fault_plan::Operation::Unlink);
   fault_plan::Arm({});
   // What a failed clean-up left open, the process's end would close: here
   // the next run needs the list empty.
@@ -215,9 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   judge(Read_All(work_dir + "/in") == input, "the input changed");
   // A name the host never lets go of is the one thing no program can
-  // take away: only a plan that fails every unlink may leave one.
+  // take away: only a plan that fails unlink from some call on, or a run
+  // in which every unlink failed, may leave one (two single faults can
+  // fail both the removal at the making and the one at the clean-up).
   const bool unlink_always_fails = plan.faults[0].operation == fault_plan::Operation::Unlink && plan.faults[0].for_ever;
-  judge(Empty_Directory(temp_dir) || unlink_always_fails, "a temporary file was left");
+  const bool unlinks_all_failed = first.every_unlink_failed || second.every_unlink_failed;
+  judge(Empty_Directory(temp_dir) || unlink_always_fails || unlinks_all_failed, "a temporary file was left");
   judge(first.report == second.report && first.output == second.output, "the same plan gave two results");
   judge(first.report.empty() || Documented_Reports().count(first.report) == 1, "an undocumented report");
   judge(reached || (first.report == clean.report && first.output == (temporary_output ? "" : clean.output)),

@@ -38,6 +38,7 @@ namespace {
 
 Plan armed;
 int seen[Operation_Count] = {};
+int failed[Operation_Count] = {};
 bool reached = false;
 
 // True (errno set) when this call of `operation` is to fail.
@@ -48,6 +49,7 @@ bool Fails(Operation operation) noexcept {
     if (fault.operation != operation) continue;
     if (count == fault.count || (fault.for_ever && count > fault.count)) {
       reached = true;
+      ++failed[static_cast<int>(operation)];
       errno = fault.error;
       return true;
     }
@@ -103,10 +105,16 @@ int Cookie_Close(void* cookie) {
 void Arm(const Plan& plan) noexcept {
   armed = plan;
   std::memset(seen, 0, sizeof seen);
+  std::memset(failed, 0, sizeof failed);
   reached = false;
 }
 
 bool Reached() noexcept { return reached; }
+
+bool Every_Call_Failed(Operation operation) noexcept {
+  const int made = seen[static_cast<int>(operation)];
+  return made > 0 && failed[static_cast<int>(operation)] == made;
+}
 
 int Error_For(Operation operation, unsigned choice) noexcept {
   static const int read_errors[] = {EIO, EINTR, EAGAIN};

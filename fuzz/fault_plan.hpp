@@ -45,6 +45,10 @@ void Arm(const Plan& plan) noexcept;
 // Whether a planned fault was reached in the run since Arm.
 bool Reached() noexcept;
 
+// Whether the run since Arm made `operation` at least once and every call
+// of it failed.
+bool Every_Call_Failed(Operation operation) noexcept;
+
 // The errors a host can really give each operation; `choice` picks one.
 int Error_For(Operation operation, unsigned choice) noexcept;
 
