@@ -34,13 +34,17 @@ have_cmd wine || need+=(wine wine64)
 # what they build.
 have_cmd aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
 have_cmd s390x-linux-gnu-g++ || need+=(g++-s390x-linux-gnu)
+# Every other Debian release architecture: its cross compiler.
 have_cmd i686-linux-gnu-g++ || need+=(g++-i686-linux-gnu)
 have_cmd arm-linux-gnueabihf-g++ || need+=(g++-arm-linux-gnueabihf)
 have_cmd arm-linux-gnueabi-g++ || need+=(g++-arm-linux-gnueabi)
 have_cmd powerpc64le-linux-gnu-g++ || need+=(g++-powerpc64le-linux-gnu)
 have_cmd riscv64-linux-gnu-g++ || need+=(g++-riscv64-linux-gnu)
 have_cmd qemu-aarch64 || need+=(qemu-user)
+# The Debian packages: debhelper, and build-essential, which every package
+# build asks for.
 have_cmd dh || need+=(debhelper)
+dpkg -s build-essential >/dev/null 2>&1 || need+=(build-essential)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
