@@ -30,11 +30,10 @@ have_cmd groff || need+=(groff-base)
 # The Windows build: the MinGW-w64 cross compiler and Wine to run it.
 have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 have_cmd wine || need+=(wine wine64)
-# The arm64 and s390x builds: Debian's cross compilers, and qemu-user to run
-# what they build.
+# Every other Debian release architecture: Debian's cross compiler for it,
+# and qemu-user to run what they build.
 have_cmd aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
 have_cmd s390x-linux-gnu-g++ || need+=(g++-s390x-linux-gnu)
-# Every other Debian release architecture: its cross compiler.
 have_cmd i686-linux-gnu-g++ || need+=(g++-i686-linux-gnu)
 have_cmd arm-linux-gnueabihf-g++ || need+=(g++-arm-linux-gnueabihf)
 have_cmd arm-linux-gnueabi-g++ || need+=(g++-arm-linux-gnueabi)
