@@ -56,34 +56,37 @@ struct Hostile_Case {
 
 void PrintTo(const Hostile_Case& c, std::ostream* os) { *os << c.name; }
 
-// Sends `count` signals 50 microseconds apart once the table is well under
-// way. The program cannot finish first: it is fed more than it can take.
-std::function<void(pid_t)> Signal_While_Writing(const Scratch_Dir& dir, int signal, int count) {
-  return [&dir, signal, count](pid_t child) {
-    const bool sent = Feed(dir, child, Fed_Numbers, [&] {
-      for (int k = 0; k < count; ++k) {
-        kill(child, signal);
-        usleep(50);
-      }
-    });
-    EXPECT_TRUE(sent);
+// Makes nums.txt a named pipe that the run is fed through, and calls
+// `midway` with the run once the table is well under way. The program
+// cannot finish first: it is fed more than a signalled run ever reads.
+void Feed_Through_Pipe(Arrangement& s, std::function<void(pid_t)> midway) {
+  mkfifo((s.dir / "nums.txt").c_str(), 0600);
+  s.options.while_running = [&dir = s.dir, midway](pid_t child) {
+    EXPECT_TRUE(Feed(dir, child, Fed_Numbers, [&] { midway(child); }));
   };
 }
 
-// Stops and continues the run `count` times while it reads and writes, as
-// job control would (Ctrl-Z, then fg), by the terminal's stop signal and the
-// one that cannot be caught in turn. The feeding then goes on to its end.
-std::function<void(pid_t)> Stop_And_Continue_While_Writing(const Scratch_Dir& dir, int count) {
-  return [&dir, count](pid_t child) {
-    const bool sent = Feed(dir, child, Fed_Numbers, [&] {
-      for (int k = 0; k < count; ++k) {
-        kill(child, k % 2 == 0 ? SIGTSTP : SIGSTOP);
-        usleep(200);
-        kill(child, SIGCONT);
-        usleep(200);
-      }
-    });
-    EXPECT_TRUE(sent);
+// Sends `count` signals 50 microseconds apart.
+std::function<void(pid_t)> Send_Signals(int signal, int count) {
+  return [signal, count](pid_t child) {
+    for (int k = 0; k < count; ++k) {
+      kill(child, signal);
+      usleep(50);
+    }
+  };
+}
+
+// Stops and continues the run `count` times, as job control would (Ctrl-Z,
+// then fg), by the terminal's stop signal and the one that cannot be caught
+// in turn. The feeding then goes on to its end.
+std::function<void(pid_t)> Stop_And_Continue(int count) {
+  return [count](pid_t child) {
+    for (int k = 0; k < count; ++k) {
+      kill(child, k % 2 == 0 ? SIGTSTP : SIGSTOP);
+      usleep(200);
+      kill(child, SIGCONT);
+      usleep(200);
+    }
   };
 }
 
@@ -102,11 +105,7 @@ std::vector<Hostile_Case> Cases() {
     return Hostile_Case{.name = name,
                         .typed = typed,
                         .input = "",
-                        .arrange =
-                            [signal](Arrangement& s) {
-                              mkfifo((s.dir / "nums.txt").c_str(), 0600);
-                              s.options.while_running = Signal_While_Writing(s.dir, signal, 1);
-                            },
+                        .arrange = [signal](Arrangement& s) { Feed_Through_Pipe(s, Send_Signals(signal, 1)); },
                         .exit_status = -1,
                         .signal = signal,
                         .reports = {""},
@@ -128,8 +127,7 @@ std::vector<Hostile_Case> Cases() {
        .input = "",
        .arrange =
            [](Arrangement& s) {
-             mkfifo((s.dir / "nums.txt").c_str(), 0600);
-             s.options.while_running = Signal_While_Writing(s.dir, SIGSEGV, 100);
+             Feed_Through_Pipe(s, Send_Signals(SIGSEGV, 100));
              s.options.timeout_seconds = 5;
            },
        .exit_status = -1,
@@ -143,11 +141,7 @@ std::vector<Hostile_Case> Cases() {
       {.name = "StoppedAndContinuedWhileReadingAndWriting",
        .typed = "nums.txt\nsq.txt\n",
        .input = "",
-       .arrange =
-           [](Arrangement& s) {
-             mkfifo((s.dir / "nums.txt").c_str(), 0600);
-             s.options.while_running = Stop_And_Continue_While_Writing(s.dir, 200);
-           },
+       .arrange = [](Arrangement& s) { Feed_Through_Pipe(s, Stop_And_Continue(200)); },
        .exit_status = 0,
        .signal = 0,
        .reports = {""},
