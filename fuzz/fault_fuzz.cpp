@@ -5,9 +5,12 @@
 // The first seven bytes are the plan, the rest the input file. Each run is
 // judged as a run of the program is: it ends with the exact table or with
 // one documented report; the output holds a byte prefix of the table, its
-// last line cut only where the clean-up ended it with a line end; the
-// input is never changed; no temporary file is left; and the same plan on
-// the same input gives the same result twice. Leaks and sanitizer findings
+// last line cut only where the clean-up ended it with a line end; a run
+// refused before its output was created leaves no output it made (unless
+// the file had to be made under its name) and never removes or changes one
+// that was there; the input is never changed; no temporary file is left
+// but one whose removal by the clean-up failed; and the same plan on the
+// same input gives the same result twice. Leaks and sanitizer findings
 // end the fuzzing by themselves. Built for libFuzzer by the fuzz preset,
 // and with the plain main of replay_main.cpp into the ordinary tests,
 // which replay its corpus.
@@ -49,21 +52,6 @@ bool Exists(const std::string& name) {
   return false;
 }
 
-// Removes whatever is in the directory; returns whether it was empty.
-bool Empty_Directory(const std::string& name) {
-  DIR* const dir = opendir(name.c_str());
-  if (dir == nullptr) return false;
-  bool empty = true;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string entry_name = entry->d_name;
-    if (entry_name == "." || entry_name == "..") continue;
-    empty = false;
-    std::remove((name + "/" + entry_name).c_str());
-  }
-  closedir(dir);
-  return empty;
-}
-
 std::string Text_Of(const textio::Failure& failure) {
   return std::string(squares::Printed_Name(failure.Kind())) + ":" + std::string(failure.Message());
 }
@@ -85,29 +73,74 @@ const std::set<std::string>& Documented_Reports() {
   return reports;
 }
 
+// How far the dialogue's opens got.
+enum class Stage { Opening_Input, Creating_Output, Created };
+
 struct Outcome {
   std::string report;  // "" after a complete table
-  std::string output;  // the output file's bytes (a named output only)
+  std::string output;  // the bytes at the output's name (with a temporary output: what was there)
   bool output_exists = false;
+  Stage stage = Stage::Opening_Input;
   bool fault_reached = false;
-  bool every_unlink_failed = false;
+  bool temp_file_left_unexcused = false;
+  bool stray_file_left = false;
 };
+
+const std::string Old_Output = "old\n";
+
+// Whether every file left in the temporary directory is one whose removal
+// by the clean-up failed; removes them all for the next run.
+bool Temp_Files_Excused() {
+  DIR* const dir = opendir(temp_dir.c_str());
+  if (dir == nullptr) return false;
+  bool excused = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == "..") continue;
+    const std::string path = temp_dir + "/" + entry_name;
+    excused = excused && fault_plan::Cleanup_Unlink_Failed(path.c_str());
+    std::remove(path.c_str());
+  }
+  closedir(dir);
+  return excused;
+}
+
+// Whether the work directory holds anything but the input, the output and
+// the temporary directory; removes it.
+bool Stray_Files_Left() {
+  DIR* const dir = opendir(work_dir.c_str());
+  if (dir == nullptr) return true;
+  bool stray = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == ".." || entry_name == "in" || entry_name == "out" || entry_name == "temp") {
+      continue;
+    }
+    stray = true;
+    std::remove((work_dir + "/" + entry_name).c_str());
+  }
+  closedir(dir);
+  return stray;
+}
 
 // One run as the program makes it after the dialogue: Open, Create, the
 // output's block, the table; then the final clean-up, whose own failure
 // replaces the first.
-Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buffers) {
+Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buffers, bool output_existed) {
   textio::Allow_Final_Cleanup_Again();
   textio::Start_Standard_Files();
   const std::string output_name = temporary_output ? "" : work_dir + "/out";
   std::remove((work_dir + "/out").c_str());
+  if (output_existed) Write_All(work_dir + "/out", Old_Output);
   fault_plan::Arm(plan);
   Outcome outcome;
   textio::File_Handle input = nullptr;
   textio::File_Handle output = nullptr;
   try {
     textio::Open(input, textio::File_Mode::In_File, work_dir + "/in");
+    outcome.stage = Stage::Creating_Output;
     textio::Create(output, textio::File_Mode::Out_File, output_name);
+    outcome.stage = Stage::Created;
     if (small_buffers) {
       // Edges inside tokens, separator runs and rows: many reads and
       // writes for the plan to fail.
@@ -120,13 +153,14 @@ Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buff
   } catch (const textio::Failure& failure) {
     outcome.report = Text_Of(failure);
   }
+  fault_plan::Enter_Cleanup();
   try {
     textio::Final_Cleanup();
   } catch (const textio::Failure& inside) {
     outcome.report = Text_Of(squares::Finalization_Failure(inside));
   }
   outcome.fault_reached = fault_plan::Reached();
-  outcome.every_unlink_failed = fault_plan::Every_Call_Failed(fault_plan::Operation::Unlink);
+  outcome.temp_file_left_unexcused = !Temp_Files_Excused();
   fault_plan::Arm({});
   // What a failed clean-up left open, the process's end would close: here
   // the next run needs the list empty.
@@ -136,10 +170,9 @@ Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buff
     } catch (const textio::Failure&) {
     }
   }
-  if (!temporary_output) {
-    outcome.output_exists = Exists(work_dir + "/out");
-    outcome.output = Read_All(work_dir + "/out");
-  }
+  outcome.output_exists = Exists(work_dir + "/out");
+  outcome.output = Read_All(work_dir + "/out");
+  outcome.stray_file_left = Stray_Files_Left();
   return outcome;
 }
 
@@ -171,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Seven bytes of plan: the first fault (operation, count, error), flags
   // (bit 0: the first fault for ever; 1: a temporary output; 2: small
-  // buffers; 3: no files without a name), the second fault.
+  // buffers; 3: no files without a name; 4: the output name already names
+  // a file), the second fault.
   constexpr std::size_t Plan_Bytes = 7;
   if (size < Plan_Bytes) return 0;
   fault_plan::Plan plan;
@@ -188,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool temporary_output = (data[3] & 2) != 0;
   const bool small_buffers = (data[3] & 4) != 0;
   plan.no_unnamed_files = (data[3] & 8) != 0;
+  const bool output_existed = (data[3] & 16) != 0;
   const std::string input(reinterpret_cast<const char*>(data + Plan_Bytes), size - Plan_Bytes);
   if (std::FILE* in = std::fopen((work_dir + "/in").c_str(), "wb")) {
     std::fwrite(input.data(), 1, input.size(), in);
@@ -197,10 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The run without a fault: what the table is.
-  const Outcome clean = Run({}, false, small_buffers);
-  const Outcome first = Run(plan, temporary_output, small_buffers);
+  const Outcome clean = Run({}, false, small_buffers, false);
+  const Outcome first = Run(plan, temporary_output, small_buffers, output_existed);
   const bool reached = first.fault_reached;
-  const Outcome second = Run(plan, temporary_output, small_buffers);
+  const Outcome second = Run(plan, temporary_output, small_buffers, output_existed);
 
   const auto judge = [&](bool holds, const char* rule) {
     if (holds) return;
@@ -217,20 +252,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   judge(Read_All(work_dir + "/in") == input, "the input changed");
   // A name the host never lets go of is the one thing no program can
-  // take away: only a plan that fails unlink from some call on, or a run
-  // in which every unlink failed, may leave one (two single faults can
-  // fail both the removal at the making and the one at the clean-up).
-  const bool unlink_always_fails = plan.faults[0].operation == fault_plan::Operation::Unlink && plan.faults[0].for_ever;
-  const bool unlinks_all_failed = first.every_unlink_failed || second.every_unlink_failed;
-  judge(Empty_Directory(temp_dir) || unlink_always_fails || unlinks_all_failed, "a temporary file was left");
+  // take away: a temporary file may be left only where the clean-up's own
+  // unlink of its name failed.
+  judge(!first.temp_file_left_unexcused && !second.temp_file_left_unexcused, "a temporary file was left");
+  judge(!first.stray_file_left && !second.stray_file_left, "a file was left beside the output");
+  // What a run refused before its output was created leaves at the output's
+  // name: what was there, untouched; else nothing, but for an empty file
+  // where the output had to be made under its name (no files without a
+  // name, or linking one failed), which nothing proved unused.
+  // A temporary output leaves the name alone.
+  const std::string untouched = output_existed ? Old_Output : "";
+  const bool made_under_its_name = plan.no_unnamed_files || plan.faults[0].operation == fault_plan::Operation::Name ||
+                                   plan.faults[1].operation == fault_plan::Operation::Name;
+  for (const Outcome* run : {&first, &second}) {
+    if (run->stage == Stage::Created) continue;
+    if (output_existed) {
+      judge(run->output_exists && run->output == Old_Output, "a refused run changed or removed a file that was there");
+    } else {
+      judge(!run->output_exists || (made_under_its_name && run->output.empty()), "a refused run left a file it made");
+    }
+  }
   judge(first.report == second.report && first.output == second.output, "the same plan gave two results");
   judge(first.report.empty() || Documented_Reports().count(first.report) == 1, "an undocumented report");
-  judge(reached || (first.report == clean.report && first.output == (temporary_output ? "" : clean.output)),
+  judge(reached || (first.report == clean.report && first.output == (temporary_output ? untouched : clean.output)),
         "a run without its fault differs from the clean run");
   if (first.report.empty()) {
-    judge(temporary_output || first.output == clean.output, "a complete run without the exact table");
+    judge(first.output == (temporary_output ? untouched : clean.output), "a complete run without the exact table");
   } else {
-    judge(temporary_output || Is_Kept_Prefix(first.output, clean.output), "the output is no kept prefix");
+    judge(temporary_output ? first.output == untouched
+                           : first.stage != Stage::Created || Is_Kept_Prefix(first.output, clean.output),
+          "the output is no kept prefix");
   }
   return 0;
 }

@@ -28,6 +28,10 @@ int __real_fcntl64(int descriptor, int command, ...);
 int __real_ftruncate(int descriptor, off_t length);
 int __real_ftruncate64(int descriptor, off64_t length);
 int __real_unlink(const char* name);
+int __real_linkat(int from_folder, const char* from, int to_folder, const char* to, int flags);
+int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags);
+int __real_fstatat(int folder, const char* name, struct stat* status, int flags);
+int __real_fstatat64(int folder, const char* name, struct stat64* status, int flags);
 std::FILE* __real_fdopen(int descriptor, const char* mode);
 int __real_fileno(std::FILE* stream);
 void* __real_malloc(std::size_t size);
@@ -38,8 +42,15 @@ namespace {
 
 Plan armed;
 int seen[Operation_Count] = {};
-int failed[Operation_Count] = {};
 bool reached = false;
+bool in_cleanup = false;
+
+// The names whose unlink failed in the clean-up (only temporary files are
+// unlinked there; a run makes one at most, so a few slots are plenty).
+constexpr int Name_Slots = 4;
+constexpr std::size_t Name_Room = 4096;
+char cleanup_failures[Name_Slots][Name_Room] = {};
+int cleanup_failure_count = 0;
 
 // True (errno set) when this call of `operation` is to fail.
 bool Fails(Operation operation) noexcept {
@@ -49,7 +60,6 @@ bool Fails(Operation operation) noexcept {
     if (fault.operation != operation) continue;
     if (count == fault.count || (fault.for_ever && count > fault.count)) {
       reached = true;
-      ++failed[static_cast<int>(operation)];
       errno = fault.error;
       return true;
     }
@@ -105,15 +115,25 @@ int Cookie_Close(void* cookie) {
 void Arm(const Plan& plan) noexcept {
   armed = plan;
   std::memset(seen, 0, sizeof seen);
-  std::memset(failed, 0, sizeof failed);
   reached = false;
+  in_cleanup = false;
+  cleanup_failure_count = 0;
 }
 
 bool Reached() noexcept { return reached; }
 
-bool Every_Call_Failed(Operation operation) noexcept {
-  const int made = seen[static_cast<int>(operation)];
-  return made > 0 && failed[static_cast<int>(operation)] == made;
+void Enter_Cleanup() noexcept { in_cleanup = true; }
+
+void Note_Unlink_Failure(const char* name) noexcept {
+  if (!in_cleanup || cleanup_failure_count == Name_Slots || std::strlen(name) >= Name_Room) return;
+  std::strcpy(cleanup_failures[cleanup_failure_count++], name);
+}
+
+bool Cleanup_Unlink_Failed(const char* name) noexcept {
+  for (int k = 0; k < cleanup_failure_count; ++k) {
+    if (std::strcmp(cleanup_failures[k], name) == 0) return true;
+  }
+  return false;
 }
 
 int Error_For(Operation operation, unsigned choice) noexcept {
@@ -127,6 +147,7 @@ int Error_For(Operation operation, unsigned choice) noexcept {
   static const int unlink_errors[] = {EIO, EACCES, EBUSY};
   static const int stream_errors[] = {ENOMEM, EINVAL};
   static const int allocate_errors[] = {ENOMEM};
+  static const int name_errors[] = {EIO, ENOSPC, EPERM, EEXIST, EINVAL, EDQUOT};
   const auto pick = [choice](const auto& errors) { return errors[choice % (sizeof errors / sizeof errors[0])]; };
   switch (operation) {
     case Operation::Read:
@@ -149,6 +170,8 @@ int Error_For(Operation operation, unsigned choice) noexcept {
       return pick(stream_errors);
     case Operation::Allocate:
       return pick(allocate_errors);
+    case Operation::Name:
+      return pick(name_errors);
     case Operation::None:
       break;
   }
@@ -229,9 +252,32 @@ int __wrap_ftruncate64(int descriptor, off64_t length) {
   return __real_ftruncate64(descriptor, length);
 }
 
+int __wrap_fstatat(int folder, const char* name, struct stat* status, int flags) {
+  if (Fails(Operation::Status)) return -1;
+  return __real_fstatat(folder, name, status, flags);
+}
+
+int __wrap_fstatat64(int folder, const char* name, struct stat64* status, int flags) {
+  if (Fails(Operation::Status)) return -1;
+  return __real_fstatat64(folder, name, status, flags);
+}
+
 int __wrap_unlink(const char* name) {
-  if (Fails(Operation::Unlink)) return -1;
+  if (Fails(Operation::Unlink)) {
+    fault_plan::Note_Unlink_Failure(name);
+    return -1;
+  }
   return __real_unlink(name);
+}
+
+int __wrap_linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  if (Fails(Operation::Name)) return -1;
+  return __real_linkat(from_folder, from, to_folder, to, flags);
+}
+
+int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+  if (Fails(Operation::Name)) return -1;
+  return __real_renameat2(from_folder, from, to_folder, to, flags);
 }
 
 std::FILE* __wrap_fdopen(int descriptor, const char* mode) {

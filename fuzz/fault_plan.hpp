@@ -15,12 +15,13 @@ enum class Operation : std::uint8_t {
   Write,     // a write of one
   Open,      // open, also of the temporary file
   Close,     // the close of a stream's descriptor, or of a bare descriptor
-  Status,    // fstat
+  Status,    // fstat, and fstatat on a name
   Lock,      // flock, or a record lock through fcntl
   Truncate,  // ftruncate: emptying the output
   Unlink,    // unlink
   Stream,    // fdopen: the stream over a descriptor
   Allocate,  // malloc, under the layer's budgeted allocator
+  Name,      // linkat and renameat2: giving a file a name, or moving one
   None,
 };
 inline constexpr int Operation_Count = static_cast<int>(Operation::None);
@@ -45,9 +46,12 @@ void Arm(const Plan& plan) noexcept;
 // Whether a planned fault was reached in the run since Arm.
 bool Reached() noexcept;
 
-// Whether the run since Arm made `operation` at least once and every call
-// of it failed.
-bool Every_Call_Failed(Operation operation) noexcept;
+// From here on, the calls are the final clean-up's.
+void Enter_Cleanup() noexcept;
+
+// Whether the final clean-up's unlink of `name` failed in the run since
+// Arm: the one excuse for a temporary file left behind under it.
+bool Cleanup_Unlink_Failed(const char* name) noexcept;
 
 // The errors a host can really give each operation; `choice` picks one.
 int Error_For(Operation operation, unsigned choice) noexcept;

@@ -1,8 +1,9 @@
-// The bytes of a file, for the fuzz targets' judges: "" when it cannot be
-// read.
+// The bytes of a file, for the fuzz targets' judges: read ("" when it
+// cannot be) and written.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 inline std::string Read_All(const std::string& name) {
@@ -13,4 +14,13 @@ inline std::string Read_All(const std::string& name) {
     std::fclose(file);
   }
   return bytes;
+}
+
+// Makes the file hold exactly `bytes`; aborts when it cannot, as the judge
+// would judge nothing.
+inline void Write_All(const std::string& name, const std::string& bytes) {
+  std::FILE* const file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+    std::abort();
+  }
 }

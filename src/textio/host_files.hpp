@@ -32,17 +32,47 @@ inline bool Same_Object(const File_Identity& a, const File_Identity& b) noexcept
 
 enum class Open_Access : std::uint8_t { Read, Write, Read_Write };
 
-// Opens the name for `access`, making it when `create` and it does not
-// exist, and never emptying it. -1 with errno set when the host refuses:
-// EBUSY when another holder has the file open in a way that forbids it.
-// `made` says the file did not exist and this call made it, so that a
-// refusal can take it away again; when that is not certain it is false.
-int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept;
+// How the descriptor Open_Descriptor gives came to be.
+enum class Made_As : std::uint8_t {
+  Existing,  // the file was there (or it is not certain the call made it)
+  Named,     // made by this call under the name, so a refusal may take it away
+  Unnamed,   // made without a name yet, in the folder of the name: it gets
+             // the name from Give_Name once the run holds it and has checked it
+};
 
-// Removes the name of a file this run made, if it still names the object
-// of `identity`: a name that another process has since pointed at some
-// other file is left alone.
-void Remove_Made_File(const char* name, const File_Identity& identity) noexcept;
+// Opens the name for `access`, never emptying it. When `create` and the
+// name does not exist, the file is made: without a name first when
+// `unnamed_first` and the host's file system can (so that no other run can
+// ever see it before this one has locked it), else under the name as a new
+// file, and as the last try the plain way. -1 with errno set when the host
+// refuses: EBUSY when another holder has the file open in a way that
+// forbids it.
+int Open_Descriptor(const char* name, Open_Access access, bool create, bool unnamed_first, Made_As& made) noexcept;
+
+enum class Naming_Result : std::uint8_t {
+  Named,
+  Name_Taken,  // another file has the name now: nothing was replaced
+  Not_Named,   // the host could not link it (the named way still may)
+};
+
+// Gives a file made Unnamed the name, never replacing what has it.
+Naming_Result Give_Name(int descriptor, const char* name) noexcept;
+
+// Whether the name still leads to the object of `identity`: a file another
+// run had made and took away again before this run locked it is no file
+// anyone will ever find.
+bool Still_Named(const char* name, const File_Identity& identity) noexcept;
+
+// Closes what a refused open holds (its stream when it has one, else the
+// descriptor) and removes the name of the file it made Named, where the
+// host can prove that file the run's own and unused: only if the name
+// still leads to that very file at the moment of the removal (a file
+// another process has put under the name meanwhile is left where it is),
+// and only if no other run can be using it. `locked` says this run holds
+// the file's lock; a host that cannot otherwise see other users leaves the
+// file, empty, without it.
+void Close_And_Remove_Made_File(const char* name, const File_Identity& identity, int descriptor, std::FILE* stream,
+                                bool locked) noexcept;
 
 // False (errno set) when the host cannot say what the descriptor is open on.
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept;

@@ -6,7 +6,10 @@
 // A file to be written is opened without being emptied. Only when the
 // descriptor says what it is open on, that object is none of the files the
 // run must not touch, and no other run is writing it, is it emptied: a name
-// looked at twice could name two different files.
+// looked at twice could name two different files. A new file gets its name
+// only once this run holds it, where the host can make a file without one,
+// so that a refused run never has a file to take away that another run may
+// be using.
 #include "textio/open_create.hpp"
 
 #include <cerrno>
@@ -26,14 +29,17 @@ namespace textio {
 namespace {
 
 // What an open under way has taken so far; given back unless the open
-// completes and the record keeps it. A file the open made is taken away
-// again: a refused output leaves no file behind that was not there.
+// completes and the record keeps it. A file the open made under its name is
+// taken away again where the host can prove it the run's own and unused; a
+// file made without a name needs nothing: it never had one.
 struct Pending_Open {
   char* form = nullptr;
   char* name = nullptr;  // the full name
   Text_File* record = nullptr;
   int descriptor = -1;
-  bool made_file = false;
+  std::FILE* stream = nullptr;  // once made, it holds the descriptor
+  Made_As made = Made_As::Existing;
+  bool locked = false;
   bool identity_known = false;
   File_Identity identity{};
 
@@ -41,12 +47,30 @@ struct Pending_Open {
   Pending_Open(const Pending_Open&) = delete;
   Pending_Open& operator=(const Pending_Open&) = delete;
   ~Pending_Open() {
-    if (made_file && !identity_known && descriptor >= 0) identity_known = Identity_Of(descriptor, identity);
-    if (descriptor >= 0) Close_Descriptor(descriptor);
-    if (made_file && identity_known) Remove_Made_File(name, identity);
+    Let_Go_Of_File();
     Release(record);
     Release(name);
     Release(form);
+  }
+
+  // Closes the file this try opened, so that another try can start.
+  void Let_Go_Of_File() noexcept {
+    const int open_descriptor = stream != nullptr ? Descriptor_Of(stream) : descriptor;
+    if (made == Made_As::Named && open_descriptor >= 0 && !identity_known) {
+      identity_known = Identity_Of(open_descriptor, identity);
+    }
+    if (made == Made_As::Named && open_descriptor >= 0 && identity_known) {
+      Close_And_Remove_Made_File(name, identity, open_descriptor, stream, locked);
+    } else if (stream != nullptr) {
+      std::fclose(stream);
+    } else if (descriptor >= 0) {
+      Close_Descriptor(descriptor);
+    }
+    stream = nullptr;
+    descriptor = -1;
+    made = Made_As::Existing;
+    locked = false;
+    identity_known = false;
   }
 };
 
@@ -186,13 +210,13 @@ Identity_Match Same_Identity(const File_Identity& identity, Shared_Status shared
 // allowed. The standard files' identities come from their descriptors,
 // now; when one cannot be had, nothing can be ruled out, so the file is
 // refused. This holds whatever the form says.
-void Refuse_Standard_File(const File_Identity& target, bool reads, bool writes) {
+void Refuse_Standard_File(const File_Identity& target, bool reads, bool writes, const Failure_Message& unusable) {
   const bool regular = target.kind == File_Kind::Regular;
   const bool channel = target.kind == File_Kind::Pipe || target.kind == File_Kind::Socket;
   if (!(regular && writes) && !channel) return;
   for (const File_Handle standard : {Standard_Input(), Standard_Output(), Standard_Error()}) {
     File_Identity status{};
-    if (!Identity_Of(Descriptor_Of(standard->stream), status)) Raise(messages::Open_Failed_Name_Exists);
+    if (!Identity_Of(Descriptor_Of(standard->stream), status)) Raise(unusable);
     if (status.kind != target.kind || !Same_Object(status, target)) continue;
     if (regular || reads || standard == Standard_Input()) Raise(messages::Same_File_Open);
   }
@@ -212,11 +236,9 @@ void Refuse_Standard_File(const File_Identity& target, bool reads, bool writes) 
 // What the descriptor is open on. A directory opens for reading without
 // complaint but cannot be read as a text file; and a file whose identity
 // cannot be had could be any file, so it is not used.
-File_Identity Identity_Of_Opened(int descriptor) {
+File_Identity Identity_Of_Opened(int descriptor, const Failure_Message& unusable) {
   File_Identity identity{};
-  if (!Identity_Of(descriptor, identity) || identity.kind == File_Kind::Directory) {
-    Raise(messages::Open_Failed_Name_Exists);
-  }
+  if (!Identity_Of(descriptor, identity) || identity.kind == File_Kind::Directory) Raise(unusable);
   return identity;
 }
 
@@ -226,14 +248,25 @@ File_Identity Identity_Of_Opened(int descriptor) {
 // a file another is writing, nor empties one another is reading; nothing
 // waits. A file this run already has open (which the sharing rules let
 // through) is not locked against itself, nor is a file no other process
-// can ever open. Where the file system keeps no locks at all, the file is
-// used unlocked: no other run can hold a lock there either, so refusing
-// it would protect nothing and leave the user no way to write there.
-void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Identity_Match& match, bool writes,
-                       bool nameless) {
-  if (identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
-  switch (writes ? Lock_For_Writing(descriptor) : Lock_For_Reading(descriptor)) {
+// can ever open. A temporary output that has a name for a moment is
+// locked, but never refused for it: the name is the host's new one, gone at
+// once or soon, so nothing of anyone's is at stake. Where the file system keeps no
+// locks at all, the file is used unlocked: no other run can hold a lock
+// there either, so refusing it would protect nothing and leave the user no
+// way to write there.
+// A writer that found the file there checks, once it holds the lock, that
+// the name still leads to it: another run that had just made the file and
+// was refused takes it away again (holding its lock while it does), and a
+// table written into a file without a name would be lost.
+void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Identity_Match& match, bool writes,
+                       bool temporary, bool nameless) {
+  if (pending.identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
+  const Lock_Result result = writes ? Lock_For_Writing(pending.descriptor) : Lock_For_Reading(pending.descriptor);
+  if (temporary) return;
+  switch (result) {
     case Lock_Result::Locked:
+      pending.locked = true;
+      break;
     case Lock_Result::Unsupported:
       return;
     case Lock_Result::Held_Elsewhere:
@@ -241,21 +274,27 @@ void Lock_For_This_Run(int descriptor, const File_Identity& identity, const Iden
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }
+  if (writes && pending.made == Made_As::Existing && !Still_Named(host_name, pending.identity)) {
+    Raise(messages::Same_File_Open);
+  }
 }
 
-// The stream over the checked descriptor, emptied last when the mode asks.
-std::FILE* Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, const File_Identity& identity) {
+// The stream over the checked descriptor, emptied last when the mode asks;
+// the pending open holds it until the record does.
+void Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, const Failure_Message& unusable) {
   std::FILE* const stream = Stream_Over(pending.descriptor, mode_string);
   if (stream == nullptr) {
     if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
-    Raise(messages::Open_Failed_Name_Exists);
+    Raise(unusable);
   }
+  pending.stream = stream;
   pending.descriptor = -1;
-  if (empties && identity.kind == File_Kind::Regular && !Empty_File(Descriptor_Of(stream))) {
-    std::fclose(stream);
-    Raise(messages::Open_Failed_Name_Exists);
+  // A file made without a name a moment ago is empty: nobody else could
+  // reach it.
+  if (empties && pending.identity.kind == File_Kind::Regular && pending.made != Made_As::Unnamed &&
+      !Empty_File(Descriptor_Of(stream))) {
+    Raise(unusable);
   }
-  return stream;
 }
 
 // The record, in the block taken for it, with what the pending open holds;
@@ -267,7 +306,8 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, const File_Ide
   Text_File* record = new (pending.record) Text_File(Initial_Record(stream, full_name, mode));
   pending.record = nullptr;
   pending.name = nullptr;
-  pending.made_file = false;
+  pending.stream = nullptr;
+  pending.made = Made_As::Existing;
   record->form = pending.form;
   record->form_length = form_length;
   pending.form = nullptr;
@@ -301,26 +341,40 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   // Taken before the host open, so that running out of memory here leaves
   // no file emptied or made.
   pending.record = static_cast<Text_File*>(Allocate(sizeof(Text_File)));
+  const Failure_Message& unusable = temporary ? messages::No_Temporary_Name : messages::Open_Failed_Name_Exists;
   std::FILE* stream = nullptr;
   File_Identity identity{};
-  if (sharing == nullptr) {
+  char host_name[max_path_len + 1] = "";
+  if (!temporary) {
+    std::memcpy(host_name, name.data(), name.size());
+    host_name[name.size()] = '\0';
+  }
+  // A new output is made without a name first, so that no other run sees it
+  // before this one holds it; it gets its name only once every check has
+  // passed. When the name turns up meanwhile, or cannot be given that way,
+  // the open is made again the named way, which finds the file that is there.
+  bool unnamed_first = true;
+  while (sharing == nullptr) {
     if (!temporary) {
-      char host_name[max_path_len + 1];
-      std::memcpy(host_name, name.data(), name.size());
-      host_name[name.size()] = '\0';
-      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties, pending.made_file);
+      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties, unnamed_first, pending.made);
       if (pending.descriptor < 0) Raise_Host_Open_Failure(name);
     }
-    identity = Identity_Of_Opened(pending.descriptor);
-    pending.identity = identity;
+    pending.identity = Identity_Of_Opened(pending.descriptor, unusable);
     pending.identity_known = true;
-    Refuse_Standard_File(identity, request.reads, request.writes);
-    const Identity_Match match = Same_Identity(identity, shared);
+    Refuse_Standard_File(pending.identity, request.reads, request.writes, unusable);
+    const Identity_Match match = Same_Identity(pending.identity, shared);
     sharing = match.share_with;
-    if (sharing == nullptr) {
-      Lock_For_This_Run(pending.descriptor, identity, match, request.writes, nameless);
-      stream = Make_Stream(pending, mode_string, request.empties, identity);
+    if (sharing != nullptr) break;
+    Lock_For_This_Run(pending, host_name, match, request.writes, temporary, nameless);
+    Make_Stream(pending, mode_string, request.empties, unusable);
+    if (pending.made != Made_As::Unnamed ||
+        Give_Name(Descriptor_Of(pending.stream), host_name) == Naming_Result::Named) {
+      stream = pending.stream;
+      identity = pending.identity;
+      break;
     }
+    pending.Let_Go_Of_File();
+    unnamed_first = false;
   }
   if (sharing != nullptr) {
     stream = sharing->stream;

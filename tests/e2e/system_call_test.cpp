@@ -120,9 +120,11 @@ TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
 // Where the file system keeps no locks (the lock call fails with ENOLCK,
 // EOPNOTSUPP or EINVAL, in either family or both) the output is written
 // unlocked; any other refusal of the output's lock refuses the output, and
-// a file the run made for it is gone again, while a file that was there
-// is left as it was. The input's locks (the first of each family) are
-// left alone.
+// a file that was there is left as it was. A new output is left nowhere
+// where the file system can make a file without a name (it never got the
+// name); where it cannot, the file made under the name stays, empty, as
+// nothing proves that no other run is using it. The input's locks (the
+// first of each family) are left alone.
 TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
   SKIP_WITHOUT_TRACER();
   struct Case {
@@ -145,32 +147,39 @@ TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
       {"flock failing", true, false, EIO, unusable},
       {"record lock failing", false, true, ENOMEM, unusable},
   };
+  enum class Output { Existed, New, New_Without_Unnamed_Files };
   for (const Case& c : cases) {
-    for (const bool existed : {false, true}) {
+    for (const Output output : {Output::Existed, Output::New, Output::New_Without_Unnamed_Files}) {
       Scratch_Dir dir;
       Scratch_Dir temp;
       Write_File(dir / "nums.txt", Small_Input);
-      if (existed) Write_File(dir / "out.txt", "kept\n");
+      if (output == Output::Existed) Write_File(dir / "out.txt", "kept\n");
       int flocks = 0;
       int record_locks = 0;
       const auto traced = test_support::Run_Traced(
           test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n"),
           [&](const System_Call& call) {
+            const bool unnamed = call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE;
+            if (unnamed && output == Output::New_Without_Unnamed_Files) return EOPNOTSUPP;
             if (call.number == SYS_flock && ++flocks >= 2 && c.fail_flock) return c.error;
             const bool record_lock = call.number == Older.fcntl && call.arguments[1] == F_OFD_SETLK;
             if (record_lock && ++record_locks >= 2 && c.fail_record_lock) return c.error;
             return 0;
           });
-      const std::string where = std::string(c.what) + (existed ? ", output existed" : ", new output");
+      const std::string where = std::string(c.what) + (output == Output::Existed ? ", output existed"
+                                                       : output == Output::New   ? ", new output"
+                                                                                 : ", new output, no unnamed files");
       EXPECT_EQ(traced.result.err, c.report) << where;
       EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << where;
       if (c.report.empty()) {
         EXPECT_EQ(traced.result.exit_status, 0) << where;
         EXPECT_EQ(Read_File(dir / "out.txt"), Small_Table) << where;
-      } else if (existed) {
+      } else if (output == Output::Existed) {
         EXPECT_EQ(Read_File(dir / "out.txt"), "kept\n") << where;
-      } else {
+      } else if (output == Output::New) {
         EXPECT_FALSE(test_support::File_Exists(dir / "out.txt")) << where;
+      } else {
+        EXPECT_EQ(Read_File(dir / "out.txt"), "") << where;
       }
     }
   }
@@ -243,6 +252,7 @@ std::vector<Call_Family> Families() {
       {"flock", {SYS_flock}, {EAGAIN, EINTR, ENOLCK}, true},
       {"ftruncate", {Older.ftruncate}, {EIO, EINTR}, true},
       {"unlink", {Older.unlink, SYS_unlinkat}, {EIO, EACCES}, true},
+      {"link", {SYS_linkat}, {EIO, ENOSPC, EPERM, EEXIST}, true},
       {"names", {Older.readlink, SYS_readlinkat, SYS_getcwd}, {EACCES, EIO, ENOMEM}, true},
       {"ioctl", {SYS_ioctl}, {EIO}, false},
       {"mmap", {Older.mmap}, {ENOMEM}, false},
@@ -255,15 +265,15 @@ std::vector<Call_Family> Families() {
 // runtime do before it is not the program's to handle. Writes to standard
 // error are left alone: they carry the report, and if they fail there is
 // nothing left to tell.
-// With `named_temp_file`, the file system is one that cannot make a file
-// without a name (O_TMPFILE refused, not counted), so that the named way
-// of making the temporary file is swept too.
+// With `no_unnamed_files`, the file system is one that cannot make a file
+// without a name (O_TMPFILE refused, not counted), so that the named ways
+// of making the temporary file and the output are swept too.
 struct Sweep_Point {
   const Call_Family& family;
   int error;
   int k;
   bool for_ever;
-  bool named_temp_file;
+  bool no_unnamed_files;
   bool armed = false;
   int seen = 0;
 
@@ -272,7 +282,7 @@ struct Sweep_Point {
       armed = call.number == SYS_rt_sigprocmask && call.arguments[0] == SIG_UNBLOCK;
       return 0;
     }
-    if (named_temp_file && call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE) {
+    if (no_unnamed_files && call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE) {
       return EOPNOTSUPP;
     }
     if (family.calls.count(call.number) == 0) return 0;
@@ -305,9 +315,10 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
   int injected_runs = 0;
   struct Output {
     std::string name;
-    bool named_temp_file;
+    bool no_unnamed_files;
   };
-  for (const auto& [output, named_temp_file] : {Output{"sq.txt", false}, Output{"", false}, Output{"", true}}) {
+  for (const auto& [output, no_unnamed_files] :
+       {Output{"sq.txt", false}, Output{"sq.txt", true}, Output{"", false}, Output{"", true}}) {
     const std::string full_dialogue = Complete_Dialogue("nums.txt", output);
     for (const int error : family.errors) {
       for (const bool for_ever : {false, true}) {
@@ -316,20 +327,20 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
           Scratch_Dir dir;
           Scratch_Dir temp;
           Write_File(dir / "nums.txt", Small_Input);
-          Sweep_Point point{family, error, k, for_ever, named_temp_file};
+          Sweep_Point point{family, error, k, for_ever, no_unnamed_files};
           const auto traced = test_support::Run_Traced(test_support::Squares_Binary(), {},
                                                        Options_In(dir, temp, "nums.txt\n" + output + "\n"),
                                                        [&point](const System_Call& call) { return point(call); });
           const auto& result = traced.result;
           const std::string where = std::string(family.name) + " " + strerror(error) + (for_ever ? " for ever" : "") +
                                     " from call " + std::to_string(k) + " output '" + output + "'" +
-                                    (named_temp_file ? " (named)" : "");
+                                    (no_unnamed_files ? " (named)" : "");
           EXPECT_FALSE(traced.timed_out) << where;
           EXPECT_EQ(result.signal, 0) << where;
           EXPECT_EQ(Read_File(dir / "nums.txt"), Small_Input) << where;
           // A temporary file made with a name that can never be removed is
           // the one thing the program cannot take away.
-          if (!(family.name == std::string("unlink") && for_ever && named_temp_file)) {
+          if (!(family.name == std::string("unlink") && for_ever && no_unnamed_files)) {
             EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << where;
           }
           const std::string written = test_support::File_Exists(dir / "sq.txt") ? Read_File(dir / "sq.txt") : "";
@@ -347,14 +358,14 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
             EXPECT_EQ(full_dialogue.compare(0, out.size(), out), 0) << where << ": " << result.out;
             EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Small_Table)) << where << ": " << written;
             // An output refused by Create is not left behind, made and
-            // empty: unless the calls that would see and remove it fail.
+            // empty, where it was made without a name; made under its
+            // name, it is left (empty) unless the run could prove it its
+            // own and unused.
             const bool refused_at_create = result.out.find(" OUTPUT file successfully created") == std::string::npos &&
                                            (result.err.find("USE_ERROR") != std::string::npos ||
                                             result.err.find("NAME_ERROR") != std::string::npos ||
                                             result.err.find("STORAGE_ERROR") != std::string::npos);
-            const bool cannot_remove =
-                for_ever && (family.name == std::string("unlink") || family.name == std::string("status"));
-            if (!output.empty() && refused_at_create && !cannot_remove) {
+            if (!output.empty() && refused_at_create && !no_unnamed_files) {
               EXPECT_FALSE(test_support::File_Exists(dir / "sq.txt")) << where << ": " << result.err;
             }
           }

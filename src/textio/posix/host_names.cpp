@@ -2,6 +2,7 @@
 // have no drive letters and no backslashes, so none of their rules apply.
 #include "textio/host_names.hpp"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ bool Name_Exists(std::string_view name) noexcept {
   char path[max_path_len + 1];
   if (!To_C_String(name, path, sizeof path)) return false;
   struct stat status {};
-  return stat(path, &status) == 0;
+  return fstatat(AT_FDCWD, path, &status, 0) == 0;
 }
 
 std::size_t Full_Name(std::string_view name, char* out, std::size_t capacity) noexcept {

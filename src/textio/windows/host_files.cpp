@@ -50,16 +50,17 @@ int Open_Text(const char* name, int flags) noexcept {
 // A file to be made is first asked for as a new one, so that the run knows
 // it made it; one that exists is then opened as it is, and should the name
 // come and go between the two, the last try is the plain one, never taken
-// for a file the run made.
-int Open_Descriptor(const char* name, Open_Access access, bool create, bool& made) noexcept {
+// for a file the run made. The host makes no file without a name, so
+// `unnamed_first` changes nothing: a file made here is named from the start.
+int Open_Descriptor(const char* name, Open_Access access, bool create, bool /*unnamed_first*/, Made_As& made) noexcept {
   const int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
-  made = false;
+  made = Made_As::Existing;
   if (!create) return Open_Text(name, flags);
   constexpr int Tries = 3;
   for (int attempt = 0; attempt < Tries; ++attempt) {
     const int fresh = Open_Text(name, flags | _O_CREAT | _O_EXCL);
     if (fresh >= 0) {
-      made = true;
+      made = Made_As::Named;
       return fresh;
     }
     if (errno != EEXIST) return -1;
@@ -110,9 +111,28 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   return Identity_Of_Handle(Handle_Of(descriptor), identity);
 }
 
-// The file is opened by its name for deletion and checked through that
-// handle, so that what is deleted is what was checked.
-void Remove_Made_File(const char* name, const File_Identity& identity) noexcept {
+// Never asked: no file is made Unnamed here.
+Naming_Result Give_Name(int, const char*) noexcept { return Naming_Result::Not_Named; }
+
+// A file a run holds open can be neither deleted nor renamed here (the C
+// library opens without FILE_SHARE_DELETE), so the name of a file this run
+// has locked cannot have been taken from it.
+bool Still_Named(const char*, const File_Identity&) noexcept { return true; }
+
+// The run's own descriptor is closed first, as its handle would keep the
+// file from being deleted. The file is then opened by its name for
+// deletion and checked through that handle, so that what is deleted is what
+// was checked. A file another run or program still has open cannot be
+// opened for deletion (a sharing violation), so a file someone else is
+// using is never removed, whatever the order of the two runs' steps, and
+// whether this run got its lock or not.
+void Close_And_Remove_Made_File(const char* name, const File_Identity& identity, int descriptor, std::FILE* stream,
+                                bool /*locked*/) noexcept {
+  if (stream != nullptr) {
+    std::fclose(stream);
+  } else {
+    _close(descriptor);
+  }
   const HANDLE handle =
       CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
