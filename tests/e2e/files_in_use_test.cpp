@@ -317,28 +317,39 @@ TEST(TemporaryFile, LeavesNothingInAnAppendOnlyDirectory) {
 }
 
 // Where the file system cannot make a file without a name, the named way
-// is taken, and its name is gone at once all the same.
+// is taken, and its name is gone at once all the same. Its lock guards
+// nothing of anyone's (the name is the host's new one), so a lock that is
+// refused or fails does not refuse it.
 TEST(TemporaryFile, FallsBackToANamedFileWithoutUnnamedFiles) {
   SKIP_WITHOUT_TRACER();
-  Scratch_Dir dir;
-  Scratch_Dir temp;
-  Write_File(dir / "nums.txt", Small_Input);
-  Run_Options options;
-  options.directory = dir.path();
-  options.stdin_bytes = "nums.txt\n\n";
-  options.environment = {{"TMPDIR", temp.path()}};
-  options.timeout_seconds = 10;
-  int refused = 0;
-  const auto traced =
-      test_support::Run_Traced(test_support::Squares_Binary(), {}, options, [&](const test_support::System_Call& call) {
-        const bool unnamed = call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE;
-        refused += unnamed ? 1 : 0;
-        return unnamed ? EOPNOTSUPP : 0;
-      });
-  EXPECT_EQ(refused, 1);
-  EXPECT_EQ(traced.result.exit_status, 0) << traced.result.err;
-  EXPECT_EQ(traced.result.out, Complete_Dialogue("nums.txt", ""));
-  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+  struct Case {
+    const char* what;
+    int lock_error;  // of the temporary file's lock (the second flock); 0: none
+  };
+  for (const Case& c : {Case{"locked", 0}, Case{"lock held elsewhere", EWOULDBLOCK}, Case{"lock failing", EIO}}) {
+    Scratch_Dir dir;
+    Scratch_Dir temp;
+    Write_File(dir / "nums.txt", Small_Input);
+    Run_Options options;
+    options.directory = dir.path();
+    options.stdin_bytes = "nums.txt\n\n";
+    options.environment = {{"TMPDIR", temp.path()}};
+    options.timeout_seconds = 10;
+    int refused = 0;
+    int locks = 0;
+    const auto traced = test_support::Run_Traced(
+        test_support::Squares_Binary(), {}, options, [&](const test_support::System_Call& call) {
+          const bool unnamed = call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE;
+          refused += unnamed ? 1 : 0;
+          if (call.number == SYS_flock && ++locks == 2) return c.lock_error;
+          return unnamed ? EOPNOTSUPP : 0;
+        });
+    EXPECT_EQ(refused, 1) << c.what;
+    EXPECT_EQ(locks, 2) << c.what;
+    EXPECT_EQ(traced.result.exit_status, 0) << c.what << ": " << traced.result.err;
+    EXPECT_EQ(traced.result.out, Complete_Dialogue("nums.txt", "")) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << c.what;
+  }
 }
 
 }  // namespace
