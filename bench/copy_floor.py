@@ -11,7 +11,7 @@ machine; the times do, so they are one machine's on one day.
 
   python3 bench/copy_floor.py --squares build/release/squares [--numbers N]
       [--runs R] [--emulator 'wine' | 'qemu-aarch64 -L /usr/aarch64-linux-gnu']
-      [--crlf] [--baseline OTHER_SQUARES]
+      [--crlf] [--baseline OTHER_SQUARES] [--windows-floor]
 
 Files live in /dev/shm when it exists, so that the disk's write throttling
 does not decide the figures. With --emulator the program (and only it) runs
@@ -19,9 +19,17 @@ under that command: the ratio then includes the emulator's cost. With --crlf
 both files end their lines with CR LF, as the Windows program reads and
 writes them. With --baseline another build of squares (an earlier version,
 say) runs in each round too, and the ratio squares / baseline is printed
-the same way."""
+the same way. With --windows-floor (for squares.exe under Wine) the floor is
+a Windows program, bench/windows_copy_floor.cpp, built here with the same
+cross compiler and run under the same emulator: it reads the input and
+writes the expected table in 128 KiB blocks, so the ratio compares two
+Windows programs rather than Wine with a native cat; Wine's server is kept
+up between runs, so that no run pays its start. Under an emulator each
+program's host write calls to the output are counted too, from one more run
+under strace (what the emulator's processes hand the kernel)."""
 
 import argparse
+import collections
 import os
 import random
 import shlex
@@ -96,6 +104,29 @@ def time_squares(command, work, path_in, path_out):
     return run_squares(command, work, path_in, path_out).wall
 
 
+def build_windows_floor(work):
+    """bench/windows_copy_floor.cpp, built with the Windows cross compiler."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "windows_copy_floor.cpp")
+    exe = os.path.join(work, "windows_copy_floor.exe")
+    subprocess.run(["x86_64-w64-mingw32-g++-posix", "-O2", "-static", "-o", exe, source], check=True)
+    return exe
+
+
+def host_writes_to(command, work, path_in, path_out):
+    """The write calls the process tree of one run hands the kernel for the
+    output file, by size, from strace."""
+    if os.path.exists(path_out):
+        os.remove(path_out)
+    with tempfile.NamedTemporaryFile(mode="r") as log:
+        subprocess.run(["strace", "-f", "-qq", "-y", "-e", "trace=write,pwrite64,writev", "-o", log.name] + command,
+                       input=f"{path_in}\n{path_out}\n".encode(), stdout=subprocess.DEVNULL, cwd=work, check=True)
+        sizes = collections.Counter()
+        for line in log:
+            if f"{path_out}>" in line and " = " in line:
+                sizes[int(line.rsplit(" = ", 1)[1].split()[0])] += 1
+    return sizes
+
+
 def time_copy(path_in, path_expected, path_out):
     if os.path.exists(path_out):
         os.remove(path_out)
@@ -113,7 +144,10 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--crlf", action="store_true")
     parser.add_argument("--baseline", default=None)
+    parser.add_argument("--windows-floor", action="store_true")
     args = parser.parse_args()
+    if args.windows_floor and not args.emulator:
+        raise SystemExit("--windows-floor runs under --emulator (wine)")
     base = "/dev/shm" if os.path.isdir("/dev/shm") else None
     with tempfile.TemporaryDirectory(dir=base) as work:
         path_in, path_expected = make_files(work, args.numbers, "\r\n" if args.crlf else "\n")
@@ -122,7 +156,16 @@ def main():
         commands = {"squares": emulator + [os.path.abspath(args.squares)]}
         if args.baseline:
             commands["baseline"] = emulator + [os.path.abspath(args.baseline)]
-        for command in commands.values():
+        floor_command = None
+        if args.windows_floor:
+            floor_command = emulator + [build_windows_floor(work), path_expected]
+            if os.path.basename(emulator[0]).startswith("wine"):
+                # Exit status 2: a server is up already, which is as good.
+                subprocess.run(["wineserver", "-p"], check=False)
+        checked = dict(commands)
+        if floor_command:
+            checked["floor"] = floor_command
+        for command in checked.values():
             time_squares(command, work, path_in, path_out)
             with open(path_out, "rb") as got, open(path_expected, "rb") as want:
                 if got.read() != want.read():
@@ -134,13 +177,20 @@ def main():
             for name, command in commands.items():
                 runs[name].append(run_squares(command, work, path_in, path_out))
                 times[name].append(runs[name][-1].wall)
-            copy_times.append(time_copy(path_in, path_expected, path_out))
+            if floor_command:
+                copy_times.append(time_squares(floor_command, work, path_in, path_out))
+            else:
+                copy_times.append(time_copy(path_in, path_expected, path_out))
             ratios.append(times["squares"][-1] / copy_times[-1])
             if args.baseline:
                 against_baseline.append(times["squares"][-1] / times["baseline"][-1])
         peaks = {name: peak_kib(command, work, path_in, path_out) for name, command in commands.items()}
+        host_writes = {}
+        if emulator:
+            host_writes = {name: host_writes_to(command, work, path_in, path_out) for name, command in checked.items()}
     print(f"{args.numbers:,} numbers, {args.runs} interleaved rounds")
-    print(f"copy floor  median {statistics.median(copy_times):.3f} s")
+    floor_name = "Windows copy floor" if floor_command else "copy floor"
+    print(f"{floor_name}  median {statistics.median(copy_times):.3f} s")
     for name in commands:
         print(f"{name:<11} median {statistics.median(times[name]):.3f} s")
     for name in commands:
@@ -149,7 +199,10 @@ def main():
         peak = "unknown" if peaks[name] is None else f"{peaks[name]:,} KiB"
         print(f"{name:<11} {last.reads:,} read calls, {last.writes:,} write calls, peak memory {peak}, "
               f"{kernel:.0%} of its CPU time in the kernel")
-    print_ratio("squares / copy floor", ratios)
+    for name, sizes in host_writes.items():
+        common = ", ".join(f"{count:,} of {size:,} bytes" for size, count in sizes.most_common(3))
+        print(f"{name:<11} {sum(sizes.values()):,} host write calls to the output ({common})")
+    print_ratio(f"squares / {floor_name}", ratios)
     if args.baseline:
         print_ratio("squares / baseline", against_baseline)
 

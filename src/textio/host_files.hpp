@@ -107,8 +107,10 @@ int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& na
 bool Remove_Name(const char* name) noexcept;
 
 // The stream over an open descriptor; null (errno set) when the host cannot
-// make one, and the descriptor is then still open.
-std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept;
+// make one, and the descriptor is then still open. With `own_line_ends`
+// the stream takes bytes as they are, the layer storing its line ends
+// (Stored_Line_End); else it is the host's text stream.
+std::FILE* Stream_Over(int descriptor, const char* mode_string, bool own_line_ends) noexcept;
 
 void Close_Descriptor(int descriptor) noexcept;
 

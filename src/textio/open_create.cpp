@@ -281,8 +281,9 @@ void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Ident
 
 // The stream over the checked descriptor, emptied last when the mode asks;
 // the pending open holds it until the record does.
-void Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, const Failure_Message& unusable) {
-  std::FILE* const stream = Stream_Over(pending.descriptor, mode_string);
+void Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, bool own_line_ends,
+                 const Failure_Message& unusable) {
+  std::FILE* const stream = Stream_Over(pending.descriptor, mode_string, own_line_ends);
   if (stream == nullptr) {
     if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
     Raise(unusable);
@@ -342,6 +343,9 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   // no file emptied or made.
   pending.record = static_cast<Text_File*>(Allocate(sizeof(Text_File)));
   const Failure_Message& unusable = temporary ? messages::No_Temporary_Name : messages::Open_Failed_Name_Exists;
+  // A file that is only written stores its own line ends; one that is read
+  // keeps the host's text stream, whose reading rules stand.
+  const bool own_line_ends = mode != File_Mode::In_File;
   std::FILE* stream = nullptr;
   File_Identity identity{};
   char host_name[max_path_len + 1] = "";
@@ -366,7 +370,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     sharing = match.share_with;
     if (sharing != nullptr) break;
     Lock_For_This_Run(pending, host_name, match, request.writes, temporary, nameless);
-    Make_Stream(pending, mode_string, request.empties, unusable);
+    Make_Stream(pending, mode_string, request.empties, own_line_ends, unusable);
     if (pending.made != Made_As::Unnamed ||
         Give_Name(Descriptor_Of(pending.stream), host_name) == Naming_Result::Named) {
       stream = pending.stream;
@@ -376,11 +380,14 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     pending.Let_Go_Of_File();
     unnamed_first = false;
   }
+  bool stores_own_line_ends = own_line_ends;
   if (sharing != nullptr) {
     stream = sharing->stream;
     identity = sharing->identity;
+    stores_own_line_ends = sharing->stores_own_line_ends;
   }
   file = Make_Record(pending, stream, identity, full_name, form.size(), mode, shared);
+  file->stores_own_line_ends = stores_own_line_ends;
 
   if (mode == File_Mode::Append_File && std::fseek(stream, 0, SEEK_END) != 0) {
     Raise(messages::Append_Position_Failed);

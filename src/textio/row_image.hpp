@@ -41,7 +41,8 @@ inline bool Image_Fits(Integer item, std::size_t width) noexcept {
 [[gnu::always_inline]] inline bool Row_Image_Fits(Integer first, Field first_width, Integer second,
                                                   Field second_width) noexcept {
   return first_width > 0 && second_width > 0 &&
-         static_cast<std::size_t>(first_width) + static_cast<std::size_t>(second_width) + 1 <= Row_Block &&
+         static_cast<std::size_t>(first_width) + static_cast<std::size_t>(second_width) + Stored_Line_End.size() <=
+             Row_Block &&
          Image_Fits(first, static_cast<std::size_t>(first_width)) &&
          Image_Fits(second, static_cast<std::size_t>(second_width));
 }
@@ -60,16 +61,17 @@ inline void Store_Field(char* end, Integer item, std::size_t width, char* scratc
 }
 
 // Builds the row at `row`, which has Row_Block bytes of room, for fields
-// that Row_Image_Fits accepted; returns its length.
+// that Row_Image_Fits accepted, ended by the line end stored for a file
+// that stores its own; returns its length.
 [[gnu::always_inline]] inline std::size_t Store_Row_Image(char* row, Integer first, Field first_width, Integer second,
                                                           Field second_width) noexcept {
   const auto first_length = static_cast<std::size_t>(first_width);
-  const auto row_length = first_length + static_cast<std::size_t>(second_width) + 1;
-  char* const line_end = row + row_length - 1;
+  const auto row_length = first_length + static_cast<std::size_t>(second_width) + Stored_Line_End.size();
+  char* const line_end = row + row_length - Stored_Line_End.size();
   std::memcpy(row, Blank_Block, Row_Block);
   Store_Field(row + first_length, first, first_length, line_end);
   Store_Field(line_end, second, static_cast<std::size_t>(second_width), line_end);
-  *line_end = '\n';
+  std::memcpy(line_end, Stored_Line_End.data(), Stored_Line_End.size());
   return row_length;
 }
 

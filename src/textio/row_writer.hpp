@@ -2,7 +2,8 @@
 // table calls it. The one fast path of writing rows: a row goes straight
 // into the output buffer only when nothing about it can differ from the
 // three calls (the file open for writing with lines unbounded, the base
-// 10, the row one image, room for all of it, so no flush falls inside);
+// 10, its line end the stored one, the row one image, room for all of it,
+// so no flush falls inside);
 // every other row takes the three calls. The writer holds what it would
 // otherwise look up in the record and the stream on every row (where the
 // buffer's room begins and ends, whether the file takes such rows at all)
@@ -59,6 +60,9 @@ class Row_Writer {
     if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || Default_Base != 10) {
       return;
     }
+    // A row image ends with the stored line end: a file whose line end is
+    // another takes the three calls.
+    if (Line_End_Of(*record_) != Stored_Line_End) return;
     buffer_ = Stream_Buffer(record_->stream);
     if (buffer_.Write_Room() < Row_Block) return;
     room_ = buffer_.Room_Begin();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host_line_end.hpp"
 #include "textio/host_files.hpp"
 
 namespace textio {
@@ -38,6 +39,10 @@ struct Text_File {
   File_Mode mode;
   bool is_regular_file;
   bool is_system_file;
+  // The layer stores this file's line ends itself (Stored_Line_End), its
+  // stream taking the bytes as they are; else the stream is the host's
+  // text stream, and a line end is handed to it as the line mark.
+  bool stores_own_line_ends;
   Shared_Status shared_status;
   Text_File* next;
   Text_File* prev;
@@ -80,6 +85,11 @@ inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_M
   file.line = 1;
   file.col = 1;
   return file;
+}
+
+// The bytes one line end of the file is handed to its stream as.
+inline std::string_view Line_End_Of(const Text_File& file) noexcept {
+  return file.stores_own_line_ends ? Stored_Line_End : std::string_view("\n", 1);
 }
 
 // A byte 12 is a page mark only in a regular file; elsewhere it is text.

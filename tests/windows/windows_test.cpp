@@ -9,13 +9,18 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "textio/close.hpp"
 #include "textio/host_names.hpp"
+#include "textio/open_create.hpp"
+#include "textio/put.hpp"
+#include "textio/standard_files.hpp"
 
 namespace {
 
@@ -261,6 +266,36 @@ TEST(CtrlZ, EndsTheInputOnlyAsItsLastByte) {
   }
 }
 
+// A written file stores its own line ends, its stream binary, and holds
+// exactly what the C library's text mode makes of the same writes: every
+// line mark, from New_Line, Put_Line, the clean-up's close or inside a
+// string or a character, as CR LF, and nothing else changed (a CR alone,
+// a Ctrl-Z).
+TEST(LineEnds, AWrittenFileHoldsWhatTextModeWouldWrite) {
+  Scratch dir;
+  const std::string name = (dir / "out.txt").string();
+  textio::Start_Standard_Files();  // which Create checks the file against
+  textio::File_Handle file = nullptr;
+  textio::Create(file, textio::File_Mode::Out_File, name);
+  textio::Put(file, "a\nb\r");
+  textio::Put_Line(file, "c\n\x1A");
+  textio::Put_Line(file, std::string(600, 'x') + "\n" + std::string(600, 'y'));
+  textio::New_Line(file, 2);
+  textio::Put(file, '\n');
+  textio::Put(file, 'z');
+  textio::Close(file);
+
+  std::FILE* const text = std::fopen((dir / "text.txt").string().c_str(), "wt");
+  ASSERT_NE(text, nullptr);
+  std::fputs("a\nb\r", text);
+  std::fputs("c\n\x1A\n", text);
+  std::fputs((std::string(600, 'x') + "\n" + std::string(600, 'y') + "\n").c_str(), text);
+  std::fputs("\n\n\nz\n", text);
+  std::fclose(text);
+  EXPECT_EQ(Read(dir / "out.txt"), Read(dir / "text.txt"));
+  EXPECT_EQ(Read(dir / "out.txt").substr(0, 11), "a\r\nb\rc\r\n\x1A\r\n");
+}
+
 // The host's name rules, asked of the layer itself.
 TEST(NameRules, TrailingSeparatorsDrivesAndLength) {
   Scratch dir;
@@ -285,13 +320,28 @@ TEST(NameRules, TrailingSeparatorsDrivesAndLength) {
   EXPECT_EQ(std::string(full, 4), "con:");
 }
 
+// The names in a folder that the program's temporary files can have: the
+// temporary-name service's, from the prefix's first three letters, "ves",
+// and ".tmp". Other tests running at the same time make and remove
+// folders of their own in the same places, which are no concern here.
+std::set<std::string> Program_Temp_Names_In(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.size() > 7 && name.compare(0, 3, "ves") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      names.insert(name);
+    }
+  }
+  return names;
+}
+
 // The temporary file is asked for in c:\temp (made here, as a fresh Wine
 // prefix has none); the table goes into it and nothing is left there.
 std::set<std::string> Temp_Listing() {
   fs::create_directories("c:\\temp");
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator("c:\\temp")) names.insert(entry.path().filename().string());
-  return names;
+  return Program_Temp_Names_In("c:\\temp");
 }
 
 TEST(TemporaryFile, IsMadeAndGone) {
@@ -356,11 +406,8 @@ TEST(TemporaryFile, IsGoneWhenTheProcessIsKilled) {
 std::set<std::string> User_Temp_Listing() {
   char folder[MAX_PATH + 1];
   const DWORD length = GetTempPathA(sizeof folder, folder);
-  std::set<std::string> names;
-  if (length == 0 || length >= sizeof folder) return names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
-  return names;
+  if (length == 0 || length >= sizeof folder) return {};
+  return Program_Temp_Names_In(folder);
 }
 
 // Killed at any moment from its start to the middle of its table, a run

@@ -325,7 +325,10 @@ int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& na
 
 bool Remove_Name(const char* name) noexcept { return unlink(name) == 0; }
 
-std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept { return fdopen(descriptor, mode_string); }
+// No stream translates here: every stream takes bytes as they are.
+std::FILE* Stream_Over(int descriptor, const char* mode_string, bool) noexcept {
+  return fdopen(descriptor, mode_string);
+}
 
 void Close_Descriptor(int descriptor) noexcept { close(descriptor); }
 

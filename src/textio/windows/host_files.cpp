@@ -259,14 +259,18 @@ int Make_Temp_File(char* name, std::size_t& length, bool& name_removed, bool& na
 
 bool Remove_Name(const char* name) noexcept { return DeleteFileA(name) != 0; }
 
-std::FILE* Stream_Over(int descriptor, const char* mode_string) noexcept {
-  // The text-translation flag is set on this host: 't' is added.
-  char text_mode[4] = {};
+// The text-translation flag is set on this host: 't' is added, for a
+// stream that translates. One whose file stores its own line ends is
+// binary ('b', and the descriptor's own mode too, which the library
+// consults when it writes).
+std::FILE* Stream_Over(int descriptor, const char* mode_string, bool own_line_ends) noexcept {
+  char host_mode[4] = {};
   std::size_t length = std::strlen(mode_string);
   if (length > 2) return nullptr;
-  for (std::size_t k = 0; k < length; ++k) text_mode[k] = mode_string[k];
-  text_mode[length] = 't';
-  return _fdopen(descriptor, text_mode);
+  for (std::size_t k = 0; k < length; ++k) host_mode[k] = mode_string[k];
+  host_mode[length] = own_line_ends ? 'b' : 't';
+  if (_setmode(descriptor, own_line_ends ? _O_BINARY : _O_TEXT) == -1) return nullptr;
+  return _fdopen(descriptor, host_mode);
 }
 
 void Close_Descriptor(int descriptor) noexcept { _close(descriptor); }
