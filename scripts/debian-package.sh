@@ -5,8 +5,9 @@
 # twice, in two folders a few seconds apart. Checks that the source
 # package and every binary one are lintian-clean, that the two builds of a
 # binary package are the same bytes, and what each holds. The packages are
-# left in build/debian.  Usage: debian-package.sh ARCH...  (none: the
-# machine's own architecture)
+# left in build/debian, beside those of architectures built before; each
+# step says so on a line as it starts.  Usage: debian-package.sh ARCH...
+# (none: the machine's own architecture)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
@@ -16,14 +17,15 @@ native="$(dpkg --print-architecture)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 out="$root/build/debian"
-rm -rf "$out"
 mkdir -p "$out"
+step() { echo "debian-package: $*"; }
 
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"
 SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -S Timestamp)"
 export SOURCE_DATE_EPOCH
 
+step "the source package squares_$version, from the tracked files"
 # The upstream tarball holds the tracked files but debian/, as every file
 # stamped with the change log's time and owned by no one in particular.
 tree="$work/source/squares-$upstream"
@@ -35,6 +37,7 @@ git ls-files -z | xargs -0 cp --parents -t "$tree"
     > "squares_$upstream.orig.tar.gz" &&
   dpkg-source --build "squares-$upstream" >/dev/null)
 dsc="$work/source/squares_$version.dsc"
+rm -f "$out"/squares_*.dsc "$out"/squares_*.orig.tar.gz "$out"/squares_*.debian.tar.xz
 cp "$dsc" "$work/source/squares_$upstream.orig.tar.gz" "$work/source/squares_$version.debian.tar.xz" "$out/"
 
 lint() {
@@ -44,6 +47,7 @@ lint() {
   lintian --fail-on error,warning,info -I --suppress-tags spelling-error-in-binary "$@" \
     2> >(grep -v 'running with root privileges' >&2)
 }
+step "lintian on the source package (some minutes)"
 lint "$dsc"
 
 # One binary build from the source package, without its tests (the
@@ -60,6 +64,7 @@ build_binary() {
 for arch in "$@"; do
   # The two builds run side by side, the second started a few seconds
   # after the first.
+  step "$arch: the binary package, built twice side by side"
   build_binary "$arch" "$work/first/$arch" &
   first=$!
   sleep 2
@@ -73,8 +78,12 @@ for arch in "$@"; do
       exit 1
     fi
   done
+  step "$arch: what the package holds, and lintian on it"
   tests/package/check_deb.sh "$work/first/$arch/$deb" "$arch" "$version"
   lint "$work/first/$arch/$deb"
+  # This architecture's packages of any version give way to the new ones;
+  # the other architectures' stay.
+  rm -f "$out"/squares_*_"$arch".deb "$out"/squares-dbgsym_*_"$arch".*deb
   cp "$work/first/$arch"/*.deb "$out/"
   echo "$arch: $deb built twice to the same bytes, as expected and lintian-clean"
 done

@@ -10,6 +10,7 @@ have_file() { [ -e "$1" ]; }
 
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
+have_cmd ccache || need+=(ccache)
 have_cmd g++ || need+=(g++)
 have_cmd clang++ || need+=(clang)
 have_cmd clang-format || need+=(clang-format)
@@ -45,7 +46,9 @@ have_cmd qemu-aarch64 || need+=(qemu-user)
 have_cmd dh || need+=(debhelper)
 dpkg -s build-essential >/dev/null 2>&1 || need+=(build-essential)
 
-if [ ${#need[@]} -gt 0 ]; then
+if [ ${#need[@]} -eq 0 ]; then
+  echo "ensure-tools: every tool the build, the tests and CI need is here"
+else
   echo "installing: ${need[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "textio/counters.hpp"
 #include "textio/messages.hpp"
 #include "textio/stream_buffer.hpp"
 #include "textio/text_file.hpp"
@@ -52,16 +53,16 @@ inline int Nextc(File_Handle file, const Read_Messages& messages) {
 }
 
 // The line mark (and page mark) that End_Of_File took ahead are now
-// passed: count them.
+// passed: count them. A line mark before a page mark is not counted as a
+// line of its own: the page mark starts the next page from line 1.
 inline void Count_Pending_Marks(File_Handle file) noexcept {
   if (!file->before_lm) return;
   file->before_lm = false;
-  file->col = 1;
+  Record_Counters at{*file};
+  Count_Line_Mark(at);
   if (file->before_lm_pm) {
     file->before_lm_pm = false;
-    Count_Page_Mark(*file);
-  } else {
-    Advance(file->line);
+    Count_Page_Mark_Passed(at);
   }
 }
 

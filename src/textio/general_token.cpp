@@ -8,6 +8,7 @@
 #include "textio/char_classes.hpp"
 #include "textio/literal_gatherer.hpp"
 #include "textio/messages.hpp"
+#include "textio/plain_decimal.hpp"
 #include "textio/scan_integer.hpp"
 
 namespace textio {
@@ -22,10 +23,9 @@ namespace {
 // full scan's generality shows.
 bool Convert_Plain_Based(const char* text, std::size_t length, Integer& item) noexcept {
   if (length < 4) return false;
-  const char* next = text;
   const char* const last = text + length - 1;
-  const bool minus = *next == '-';
-  if (Is_Sign(*next)) ++next;
+  bool minus = false;
+  const char* next = Past_Sign(text, minus);
   if (!Is_Digit(*next)) return false;
   std::uint32_t base = static_cast<std::uint32_t>(*next++ - '0');
   if (Is_Digit(*next)) base = base * 10 + static_cast<std::uint32_t>(*next++ - '0');

@@ -13,11 +13,12 @@
 // sign and up to seven digits in one eight-byte word), the one pass (any
 // separators and any token the buffer holds whole, its plain decimals
 // converted where they lie), and End_Of_File and Get step by step
-// (get_integer.cpp), which define the result. Every tier tells and counts
-// separators the same way (separators.hpp: With_Separators_At,
-// Count_Run), reads a plain decimal's sign, digits and end the same way
-// (plain_decimal.hpp: Past_Sign, Digits_In_Word_End, What_Follows_Digits)
-// and converts any other token with Convert_Token.
+// (get_integer.cpp), which define the result. Every tier tells separators
+// the same way (separators.hpp: With_Separators_At) and counts them by the
+// one counting rule (counters.hpp; Count_Run for a whole run), reads a
+// plain decimal's sign, digits and end the same way (plain_decimal.hpp:
+// Past_Sign, Digits_In_Word_End, Underscored_Digits_End,
+// What_Follows_Digits) and converts any other token with Convert_Token.
 #pragma once
 
 #include "textio/general_token.hpp"

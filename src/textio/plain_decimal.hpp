@@ -37,8 +37,18 @@ inline std::uint64_t Non_Digit_Flags(std::uint64_t word) noexcept {
   return ((word + 0x46 * Ones) | (word - 0x30 * Ones)) & (0x80 * Ones);
 }
 
-// The value of eight digit values, one a byte (the first in the lowest),
-// combined in pairs, fours and eights by multiplication.
+// The value of eight digit values, one a byte (the first, most significant,
+// in the lowest), combined in pairs, then fours, then the eight.
+// Step 1: each byte k becomes 10 * d[k] + d[k+1] (at most 99, so no byte
+// carries into the next), and the even bytes 0, 2, 4 and 6 hold the four
+// pairs P0 to P3 (the odd bytes hold sums nobody reads). Step 2 takes the
+// pairs in two words of two 32-bit lanes: P0 and P2 (bytes 0 and 4), and
+// P1 and P3 (bytes 2 and 6, shifted down). One multiplication per word
+// puts into the top lane (bits 32 to 63) P0 * 10^6 + P2 * 100, and
+// P1 * 10^4 + P3; the products of a top-lane pair with a top-lane factor
+// fall past bit 63 and are dropped. The low lanes hold only P0 * 100 + P1,
+// at most 9,999, so no carry crosses into the top lane, and the top lane's
+// sum, the value, is below 10^8 < 2^32, so it never wraps: exact.
 inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
   digits = digits * 10 + (digits >> 8);
   const std::uint64_t pairs_even = digits & 0x0000'00FF'0000'00FFu;
@@ -80,7 +90,8 @@ inline After_Digits What_Follows_Digits(const char* after) noexcept {
 }
 
 // A number's sign: passed (a '+' or a '-'), with whether it was a minus;
-// where the digits start.
+// where the digits start. The one reading of a plain number's sign, for
+// the plain decimals and the plain based literals alike.
 inline const char* Past_Sign(const char* next, bool& minus) noexcept {
   minus = *next == '-';
   return next + (Is_Sign(*next) ? 1 : 0);
@@ -102,15 +113,18 @@ inline const char* Digits_In_Word_End(const char* digits, std::uint32_t& value) 
   return digits + flag_bit / 8;
 }
 
-// Decimal digits with single underscores between them, from `next`
-// (which holds a digit) in [next, end), at most nine of them: where they
-// end, with their value; null for anything else, and when they may go on
-// past `end`. An underscore that no digit follows is left to the general
-// path, which gathers it and fails.
+// Decimal digits with single underscores between them, from `next` in
+// [next, end), at most nine of them: where they end, with their value;
+// null for anything else (no digit at `next`, a tenth digit), and when
+// they may go on past `end`. An underscore that no digit follows is left
+// to the general path, which gathers it and fails. The one loop over a
+// plain decimal's digits, where the word cannot read them.
 inline const char* Underscored_Digits_End(const char* next, const char* const end, std::uint32_t& value) noexcept {
   value = 0;
   int count = 0;
+  if (next == end) return nullptr;
   auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
+  if (digit > 9) return nullptr;
   for (;;) {
     value = value * 10 + digit;
     if (++count > 9 || ++next == end) return nullptr;
@@ -134,27 +148,14 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
   const char* const digits = Past_Sign(next, minus);
   std::uint32_t value = 0;
   // Eight bytes at once when the buffer has them, and the digits end among
-  // them: a number of up to seven digits.
+  // them: a number of up to seven digits. Any other (near the buffer's
+  // end, longer, or with underscores) is read by the one digit loop.
   next = end - digits >= 8 ? Digits_In_Word_End(digits, value) : nullptr;
-  if (next == nullptr) {
-    // Ten digits at the most are looked at: a tenth means the long way.
-    next = digits;
-    const char* const limit = end - digits > 10 ? digits + 10 : end;
-    for (; next != limit; ++next) {
-      const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*next)) - '0';
-      if (digit > 9) break;
-      value = value * 10 + digit;
-    }
-    const auto count = next - digits;
-    if (count == 0 || count > 9 || next == end) return nullptr;
-  }
-  After_Digits after = What_Follows_Digits(next);
-  if (after == After_Digits::Underscore) {
+  if (next == nullptr || What_Follows_Digits(next) == After_Digits::Underscore) {
     next = Underscored_Digits_End(digits, end, value);
     if (next == nullptr) return nullptr;
-    after = What_Follows_Digits(next);
   }
-  if (after != After_Digits::Ends) return nullptr;
+  if (What_Follows_Digits(next) != After_Digits::Ends) return nullptr;
   item = With_Sign(value, minus);
   return next;
 }

@@ -1,8 +1,10 @@
 // Passing over the separators before a number where they lie in the
 // stream's buffer, counting them as Get of one character would. Every
 // path that reads separators from the buffer tells a run with
-// With_Separators_At and counts it with Count_Run; Pass_Separators is the
-// sweep over as many runs and page marks as the buffer holds.
+// With_Separators_At and counts it with Count_Run, the rule of
+// counters.hpp applied to a whole run at once; Pass_Separators is the
+// sweep over as many runs and page marks as the buffer holds, counting
+// whatever is left byte by byte by that rule itself.
 #pragma once
 
 #include <bit>
@@ -15,39 +17,10 @@
 #endif
 
 #include "textio/char_classes.hpp"
+#include "textio/counters.hpp"
 #include "textio/text_file.hpp"
 
 namespace textio {
-
-// A file's counters, taken out of the record while a run of bytes is
-// counted. The page is held at Count_Last at every step, as it seldom
-// moves; the line and column run on in 64 bits, which no buffer can carry
-// past their range, and are held at Count_Last when stored, with the same
-// result as holding them at every step.
-struct Counters {
-  Count page;
-  std::uint64_t line;
-  std::uint64_t col;
-
-  void Add_Lines(unsigned lines) noexcept { line += lines; }
-  void Add_Columns(std::size_t columns) noexcept { col += columns; }
-  void Set_Column(std::size_t column) noexcept { col = column; }
-};
-
-// A running count held at Count_Last.
-inline Count Held(std::uint64_t count) noexcept {
-  return count < static_cast<std::uint64_t>(Count_Last) ? static_cast<Count>(count) : Count_Last;
-}
-
-inline Counters Counters_Of(const Text_File& file) noexcept {
-  return {file.page, static_cast<std::uint64_t>(file.line), static_cast<std::uint64_t>(file.col)};
-}
-
-inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
-  file.page = at.page;
-  file.line = Held(at.line);
-  file.col = Held(at.col);
-}
 
 // How the sixteen bytes at `next` begin: how many of them are blanks and
 // line marks before the first that is neither (16 when all are), and which
@@ -97,16 +70,6 @@ template <class Then>
   return then(Leading_Separators(next));
 }
 
-// The counters a run is counted into: the record's own, held at their top
-// at each step (Record_Counters), or the running ones of a longer pass
-// (Counters, held when stored).
-struct Record_Counters {
-  Text_File& file;
-  void Add_Lines(unsigned lines) noexcept { Advance(file.line, static_cast<Count>(lines)); }
-  void Add_Columns(std::size_t columns) noexcept { Advance(file.col, static_cast<Count>(columns)); }
-  void Set_Column(std::size_t col) noexcept { file.col = static_cast<Count>(col); }
-};
-
 // The line marks in a run. Not std::popcount: without the processor's
 // population-count instruction, which the baseline x86-64 set lacks, that
 // is a dozen instructions, while a run holds one or two line marks.
@@ -117,11 +80,11 @@ inline unsigned Lines_In_Run(unsigned line_marks) noexcept {
 }
 
 // Counts a run as Get of one character counts it, and then `more_columns`
-// (a token's bytes, say): a line for each line mark, and the column 1
-// after the last one, running on over the blanks after it; without line
-// marks, the column runs on over the whole run. The one place the
-// separators before a number are counted, on every path that reads them
-// from the buffer.
+// (a token's bytes, say): what Count_Line_Mark and Count_Column give byte
+// by byte, worked out for the whole run: a line for each line mark, and
+// the column 1 after the last one, running on over the blanks after it;
+// without line marks, the column runs on over the whole run. Every path
+// that reads a run from the buffer counts it here.
 template <class Counter_Set>
 [[gnu::always_inline]] inline void Count_Run(const Separator_Run& run, std::size_t more_columns,
                                              Counter_Set& at) noexcept {
@@ -153,19 +116,15 @@ template <class Counter_Set>
     const auto c = static_cast<unsigned char>(*next);
     if (c > ' ') break;  // above every separator: the token starts here
     if (Is_Blank(c)) {
-      ++at.col;
-      ++next;
+      Count_Column(at);
     } else if (c == Line_Mark) {
-      ++at.line;
-      at.col = 1;
-      ++next;
+      Count_Line_Mark(at);
     } else if (Is_Page_Mark(c, page_marks)) {
-      Advance(at.page);
-      at.line = 1;
-      ++next;
+      Count_Page_Mark_Passed(at);
     } else {
       break;
     }
+    ++next;
   }
   return next;
 }

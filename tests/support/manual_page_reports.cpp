@@ -16,8 +16,11 @@ std::set<std::string> Reports_In_Manual_Page(const std::string& page_path) {
   std::set<std::string> reports;
   for (std::string line; std::getline(section, line);) {
     if (line.rfind(".B ", 0) != 0 || line.find(" : ") == std::string::npos) continue;
-    std::string report = line.substr(3);
-    for (std::size_t at; (at = report.find("\\-")) != std::string::npos;) report.replace(at, 2, "-");
+    // Each escaped hyphen "\-" loses its backslash.
+    std::string report;
+    for (std::size_t k = 3; k < line.size(); ++k) {
+      if (line[k] != '\\' || k + 1 == line.size() || line[k + 1] != '-') report += line[k];
+    }
     reports.insert(report);
   }
   return reports;

@@ -188,8 +188,14 @@ TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
   // With the usual buffer most numbers take the shortcuts; step by step
   // none can. All the readings must give the same numbers, the same
   // failures and the same counters. Runs of blanks and line marks of
-  // fifteen bytes fit one sweep; longer ones take more than one.
+  // fifteen bytes fit one sweep; longer ones take more than one. Every
+  // byte the rules treat apart comes between numbers: blank, tab, line
+  // mark, page mark, and a CR and a control byte, which are no separators.
   const char* const separators[] = {" ",
+                                    "\r",
+                                    " \r\n",
+                                    "\x0B",
+                                    "\n\x01 ",
                                     "  ",
                                     "\t",
                                     "\n",
@@ -222,7 +228,8 @@ TEST(GetIntegerBuffering, TheSameWhateverTheBufferHolds) {
 TEST(GetIntegerBuffering, TheSameAcrossTheBufferEdge) {
   constexpr std::size_t Buffer_Edge = 4096;
   std::vector<std::string> straddling(std::begin(Pieces), std::end(Pieces));
-  for (const char* run : {"   \t\t  ", "\n\n\n", "\n\f", " \n \f \n", "\f\f", "  \t                 \t  "})
+  for (const char* run : {"   \t\t  ", "\n\n\n", "\n\f", " \n \f \n", "\f\f", "  \t                 \t  ", "\r\n",
+                          " \r ", "\n\x0B\n", " \t\x01"})
     straddling.push_back(std::string("5") + run + "6");
   Scratch_Dir dir;
   for (const std::string& piece : straddling) {

@@ -94,7 +94,8 @@ const char* const Pieces[] = {"7",     "-12",       "+5",  "123456789", "1234567
                               "1_2_3", "-16#b_5e#", "x",   "9#",        "1__0",       "3E+"};
 
 TEST(StreamView, ReadingTheSameWhateverTheBufferHolds) {
-  const char* const separators[] = {" ", "\n", "\n\n", "\t", " \t ", "\n\f", "                  \t\n"};
+  // The separators, and a lone CR and a control byte, which are none.
+  const char* const separators[] = {" ", "\n", "\n\n", "\t", " \t ", "\n\f", "                  \t\n", " \r ", "\x0B"};
   std::mt19937 rng(5);
   std::string text;
   for (int k = 0; k < 3000; ++k) {

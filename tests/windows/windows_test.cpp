@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // A path the host can use: the build gives Unix paths, which Wine shows
 // under drive Z:.
 std::string Host_Path(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  if (!path.empty() && path[0] == '/') path = std::string("Z:") + path;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
@@ -363,7 +363,9 @@ bool Start_Squares(const Scratch& dir, HANDLE in, HANDLE out, HANDLE err, PROCES
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  std::string command = "\"" + Host_Path(SQUARES_EXE) + "\"";
+  std::string command = "\"";
+  command += Host_Path(SQUARES_EXE);
+  command += '"';
   return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(),
                         &startup, &process) != 0;
 }

@@ -1,0 +1,78 @@
+// How reading counts what it passes: the one statement of the rule by
+// which Get of one character moves a file's counters (a line mark ends the
+// line, a page mark the page, any other byte is one column), and the two
+// sets of counters it is applied to. Every reader counts through these:
+// Get of one character and the pending marks byte by byte, the separator
+// sweep by the byte and by the run (separators.hpp: Count_Run, which comes
+// to the same as counting each byte of the run by this rule).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/text_file.hpp"
+
+namespace textio {
+
+// A file's counters, taken out of the record while a run of bytes is
+// counted. The page is held at Count_Last at every step, as it seldom
+// moves; the line and column run on in 64 bits, which no buffer can carry
+// past their range, and are held at Count_Last when stored, with the same
+// result as holding them at every step.
+struct Counters {
+  Count page;
+  std::uint64_t line;
+  std::uint64_t col;
+
+  void Add_Lines(unsigned lines) noexcept { line += lines; }
+  void Add_Columns(std::size_t columns) noexcept { col += columns; }
+  void Set_Column(std::size_t column) noexcept { col = column; }
+  void Next_Page() noexcept {
+    Advance(page);
+    line = 1;
+  }
+};
+
+// A running count held at Count_Last.
+inline Count Held(std::uint64_t count) noexcept {
+  return count < static_cast<std::uint64_t>(Count_Last) ? static_cast<Count>(count) : Count_Last;
+}
+
+inline Counters Counters_Of(const Text_File& file) noexcept {
+  return {file.page, static_cast<std::uint64_t>(file.line), static_cast<std::uint64_t>(file.col)};
+}
+
+inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
+  file.page = at.page;
+  file.line = Held(at.line);
+  file.col = Held(at.col);
+}
+
+// The record's own counters, held at their top at every step. What is
+// added at once is a run's and a token's few lines and columns, far below
+// a Count's top.
+struct Record_Counters {
+  Text_File& file;
+  void Add_Lines(unsigned lines) noexcept { Advance(file.line, static_cast<Count>(lines)); }
+  void Add_Columns(std::size_t columns) noexcept { Advance(file.col, static_cast<Count>(columns)); }
+  void Set_Column(std::size_t column) noexcept { file.col = static_cast<Count>(column); }
+  void Next_Page() noexcept { Count_Page_Mark(file); }
+};
+
+// The rule, for one byte passed: a line mark, a page mark (where the file
+// has them: see Has_Page_Marks), or any other byte.
+template <class Counter_Set>
+inline void Count_Line_Mark(Counter_Set& at) noexcept {
+  at.Add_Lines(1);
+  at.Set_Column(1);
+}
+template <class Counter_Set>
+inline void Count_Page_Mark_Passed(Counter_Set& at) noexcept {
+  at.Next_Page();
+}
+template <class Counter_Set>
+inline void Count_Column(Counter_Set& at) noexcept {
+  at.Add_Columns(1);
+}
+
+}  // namespace textio
