@@ -24,7 +24,8 @@ a Windows program, bench/windows_copy_floor.cpp, built here with the same
 cross compiler and run under the same emulator: it reads the input and
 writes the expected table in 128 KiB blocks, so the ratio compares two
 Windows programs rather than Wine with a native cat; Wine's server is kept
-up between runs, so that no run pays its start. Under an emulator each
+up between runs (and for 30 seconds after the last), so that no run pays
+its start. Under an emulator each
 program's host write calls to the output are counted too, from one more run
 under strace (what the emulator's processes hand the kernel)."""
 
@@ -160,8 +161,9 @@ def main():
         if args.windows_floor:
             floor_command = emulator + [build_windows_floor(work), path_expected]
             if os.path.basename(emulator[0]).startswith("wine"):
-                # Exit status 2: a server is up already, which is as good.
-                subprocess.run(["wineserver", "-p"], check=False)
+                # Up between the runs, and gone 30 seconds after the last;
+                # exit status 2: a server is up already, which is as good.
+                subprocess.run(["wineserver", "-p30"], check=False)
         checked = dict(commands)
         if floor_command:
             checked["floor"] = floor_command

@@ -44,7 +44,8 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     programs = dict(zip(("view", "portable"), build(root)))
     env = dict(os.environ, WINEDEBUG="-all")
-    subprocess.run(["wineserver", "-p"], env=env, check=False)  # keep Wine's server up between runs
+    # Wine's server kept up between runs, and gone 30 seconds after the last.
+    subprocess.run(["wineserver", "-p30"], env=env, check=False)
     rng = random.Random(20261215)
     with tempfile.TemporaryDirectory(prefix="squares-windows-", dir=os.getcwd()) as work:
         numbers = os.path.join(work, "numbers.txt")
