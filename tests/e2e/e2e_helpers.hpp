@@ -25,6 +25,17 @@ inline std::string Report(const std::string& printed_name, const std::string& me
   return "\nraised " + printed_name + (message.empty() ? "" : " : " + message) + "\n";
 }
 
+// The options of a traced run in `dir`, its temporary files in `temp`.
+inline test_support::Run_Options Options_In(const test_support::Scratch_Dir& dir, const test_support::Scratch_Dir& temp,
+                                            const std::string& typed, int timeout_seconds = 10) {
+  test_support::Run_Options options;
+  options.directory = dir.path();
+  options.stdin_bytes = typed;
+  options.environment = {{"TMPDIR", temp.path()}};
+  options.timeout_seconds = timeout_seconds;
+  return options;
+}
+
 inline test_support::Run_Result Run_Squares(const test_support::Scratch_Dir& dir, const std::string& stdin_bytes,
                                             test_support::Run_Options options = {}) {
   options.directory = dir.path();

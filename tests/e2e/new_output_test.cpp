@@ -40,15 +40,6 @@ bool Makes_Unnamed_File(const System_Call& call) {
   return call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE;
 }
 
-Run_Options Traced_Options(const Scratch_Dir& dir, const Scratch_Dir& temp, const std::string& typed) {
-  Run_Options options;
-  options.directory = dir.path();
-  options.stdin_bytes = typed;
-  options.environment = {{"TMPDIR", temp.path()}};
-  options.timeout_seconds = 20;
-  return options;
-}
-
 // Whether some process holds a lock on the file at `path`.
 bool Locked_By_Another(const std::filesystem::path& path) {
   const int probe = open(path.c_str(), O_RDONLY);
@@ -81,7 +72,7 @@ TEST(NewOutput, TwoRunsRacingKeepTheTableOfTheOneThatSucceeds) {
     std::thread second_run;
     int locks = 0;
     const auto first = test_support::Run_Traced(
-        test_support::Squares_Binary(), {}, Traced_Options(dir, temp, "nums.txt\nout.txt\n"),
+        test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n", 20),
         [&](const System_Call& call) {
           if (!unnamed_files && Makes_Unnamed_File(call)) return EOPNOTSUPP;
           if (call.number != SYS_flock || ++locks != 2) return 0;
@@ -127,7 +118,7 @@ TEST(NewOutput, ARemovalNeverTakesAFileRenamedOntoTheName) {
     Write_File(dir / "victim", "precious\n");
     bool renamed = false;
     const auto traced =
-        test_support::Run_Traced(test_support::Squares_Binary(), {}, Traced_Options(dir, temp, "nums.txt\nout.txt\n"),
+        test_support::Run_Traced(test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n", 20),
                                  [&](const System_Call& call) {
                                    if (Makes_Unnamed_File(call)) return EOPNOTSUPP;
                                    if (call.number == test_support::Older_System_Calls().ftruncate) return EIO;
@@ -162,7 +153,7 @@ TEST(NewOutput, AFileTakenFromItsNameBeforeTheLockIsNotWritten) {
   Write_File(dir / "out.txt", "old\n");
   int locks = 0;
   const auto traced =
-      test_support::Run_Traced(test_support::Squares_Binary(), {}, Traced_Options(dir, temp, "nums.txt\nout.txt\n"),
+      test_support::Run_Traced(test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n", 20),
                                [&](const System_Call& call) {
                                  if (call.number == SYS_flock && ++locks == 2) {
                                    EXPECT_EQ(unlink((dir / "out.txt").c_str()), 0);

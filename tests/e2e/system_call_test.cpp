@@ -38,15 +38,6 @@ bool Is_Status_Query_By_Name(const System_Call& call) {
   return false;
 }
 
-Run_Options Options_In(const Scratch_Dir& dir, const Scratch_Dir& temp, const std::string& typed) {
-  Run_Options options;
-  options.directory = dir.path();
-  options.stdin_bytes = typed;
-  options.environment = {{"TMPDIR", temp.path()}};
-  options.timeout_seconds = 10;
-  return options;
-}
-
 // An output name that is another name of a file the run must not write
 // (the input, or standard input's file) is refused even when every status
 // query on a name fails: the identity is taken from the open descriptor.
