@@ -82,6 +82,7 @@ struct Outcome {
   bool output_exists = false;
   Stage stage = Stage::Opening_Input;
   bool fault_reached = false;
+  bool unnamed_make_failed = false;
   bool temp_file_left_unexcused = false;
   bool stray_file_left = false;
 };
@@ -160,6 +161,7 @@ Outcome Run(const fault_plan::Plan& plan, bool temporary_output, bool small_buff
     outcome.report = Text_Of(squares::Finalization_Failure(inside));
   }
   outcome.fault_reached = fault_plan::Reached();
+  outcome.unnamed_make_failed = fault_plan::Unnamed_Make_Failed();
   outcome.temp_file_left_unexcused = !Temp_Files_Excused();
   fault_plan::Arm({});
   // What a failed clean-up left open, the process's end would close: here
@@ -259,13 +261,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What a run refused before its output was created leaves at the output's
   // name: what was there, untouched; else nothing, but for an empty file
   // where the output had to be made under its name (no files without a
-  // name, or linking one failed), which nothing proved unused.
+  // name, making one failed, or linking one failed), which nothing proved
+  // unused.
   // A temporary output leaves the name alone.
   const std::string untouched = output_existed ? Old_Output : "";
-  const bool made_under_its_name = plan.no_unnamed_files || plan.faults[0].operation == fault_plan::Operation::Name ||
-                                   plan.faults[1].operation == fault_plan::Operation::Name;
+  const bool linking_can_fail = plan.faults[0].operation == fault_plan::Operation::Name ||
+                                plan.faults[1].operation == fault_plan::Operation::Name;
   for (const Outcome* run : {&first, &second}) {
     if (run->stage == Stage::Created) continue;
+    const bool made_under_its_name = plan.no_unnamed_files || run->unnamed_make_failed || linking_can_fail;
     if (output_existed) {
       judge(run->output_exists && run->output == Old_Output, "a refused run changed or removed a file that was there");
     } else {

@@ -44,6 +44,7 @@ Plan armed;
 int seen[Operation_Count] = {};
 bool reached = false;
 bool in_cleanup = false;
+bool unnamed_make_failed = false;
 
 // The names whose unlink failed in the clean-up (only temporary files are
 // unlinked there; a run makes one at most, so a few slots are plenty).
@@ -68,6 +69,14 @@ bool Fails(Operation operation) noexcept {
 }
 
 // A file system without files that have no name refuses them at once.
+// An open the plan fails; one that was to make a file without a name is
+// noted, as the program then makes that file under its name.
+bool Open_Fails(int flags) noexcept {
+  if (!Fails(Operation::Open)) return false;
+  if ((flags & O_TMPFILE) == O_TMPFILE) unnamed_make_failed = true;
+  return true;
+}
+
 bool Refused_As_Unnamed(int flags) noexcept {
   if (!armed.no_unnamed_files || (flags & O_TMPFILE) != O_TMPFILE) return false;
   errno = EOPNOTSUPP;
@@ -117,10 +126,13 @@ void Arm(const Plan& plan) noexcept {
   std::memset(seen, 0, sizeof seen);
   reached = false;
   in_cleanup = false;
+  unnamed_make_failed = false;
   cleanup_failure_count = 0;
 }
 
 bool Reached() noexcept { return reached; }
+
+bool Unnamed_Make_Failed() noexcept { return unnamed_make_failed; }
 
 void Enter_Cleanup() noexcept { in_cleanup = true; }
 
@@ -190,7 +202,7 @@ int __wrap_open(const char* name, int flags, ...) {
   va_start(arguments, flags);
   const auto mode = static_cast<mode_t>(va_arg(arguments, unsigned));
   va_end(arguments);
-  if (fault_plan::Refused_As_Unnamed(flags) || Fails(Operation::Open)) return -1;
+  if (fault_plan::Refused_As_Unnamed(flags) || fault_plan::Open_Fails(flags)) return -1;
   return __real_open(name, flags, mode);
 }
 
@@ -199,7 +211,7 @@ int __wrap_open64(const char* name, int flags, ...) {
   va_start(arguments, flags);
   const auto mode = static_cast<mode_t>(va_arg(arguments, unsigned));
   va_end(arguments);
-  if (fault_plan::Refused_As_Unnamed(flags) || Fails(Operation::Open)) return -1;
+  if (fault_plan::Refused_As_Unnamed(flags) || fault_plan::Open_Fails(flags)) return -1;
   return __real_open64(name, flags, mode);
 }
 

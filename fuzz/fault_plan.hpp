@@ -46,6 +46,10 @@ void Arm(const Plan& plan) noexcept;
 // Whether a planned fault was reached in the run since Arm.
 bool Reached() noexcept;
 
+// Whether a planned fault failed the making of a file without a name since
+// Arm: where that was the output, it was then made under its name.
+bool Unnamed_Make_Failed() noexcept;
+
 // From here on, the calls are the final clean-up's.
 void Enter_Cleanup() noexcept;
 
