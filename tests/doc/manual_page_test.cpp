@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "build_paths.hpp"
 #include "manual_page_reports.hpp"
 #include "squares/failure_report.hpp"
 #include "squares/program_messages.hpp"
@@ -83,7 +84,7 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
   for (const std::string& report : in_sources) {
     if (!unreachable.count(report)) expected.insert(report);
   }
-  const Report_Set documented = test_support::Reports_In_Manual_Page(MANUAL_PAGE);
+  const Report_Set documented = test_support::Reports_In_Manual_Page(test_support::Manual_Page_Path());
   for (const std::string& report : expected)
     EXPECT_TRUE(documented.count(report)) << "not in the manual page: " << report;
   for (const std::string& report : documented) EXPECT_TRUE(expected.count(report)) << "cannot be raised: " << report;
@@ -94,13 +95,13 @@ TEST(ManualPage, DiagnosticsMatchWhatTheProgramCanRaise) {
 // page's header, the newest entry of the change log, and the Debian
 // package's version (the newest entry of its change log).
 TEST(Version, OneNumberEverywhere) {
-  const std::string page = Read(MANUAL_PAGE);
+  const std::string page = Read(test_support::Manual_Page_Path());
   EXPECT_NE(page.find("\"squares " PROJECT_VERSION "\""), std::string::npos) << page.substr(0, 80);
-  const std::string changes = Read(fs::path(SOURCE_DIR) / "CHANGELOG.md");
+  const std::string changes = Read(fs::path(test_support::Source_Dir()) / "CHANGELOG.md");
   const auto newest = changes.find("\n## ");
   ASSERT_NE(newest, std::string::npos);
   EXPECT_EQ(changes.substr(newest + 4, std::string(PROJECT_VERSION).size() + 1), PROJECT_VERSION " ");
-  const std::string debian = Read(fs::path(SOURCE_DIR) / "debian" / "changelog");
+  const std::string debian = Read(fs::path(test_support::Source_Dir()) / "debian" / "changelog");
   EXPECT_EQ(debian.substr(0, debian.find('-')), "squares (" PROJECT_VERSION) << debian.substr(0, 40);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "build_paths.hpp"
 #include "e2e_helpers.hpp"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_P(Fault, EndsInTheCleanUpAndTheReport) {
   Run_Options options;
   options.directory = dir.path();
   options.blocked_signals = c.blocked_signals;
-  const auto result = test_support::Run_Program(FAULT_PROBE_PATH, {c.mode}, options);
+  const auto result = test_support::Run_Program(test_support::Fault_Probe_Path(), {c.mode}, options);
   EXPECT_EQ(result.err, c.printed_name.empty() ? "" : Report(c.printed_name, c.message));
   EXPECT_EQ(result.exit_status, c.exit_status);
   EXPECT_EQ(result.signal, c.signal);

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "architecture_calls.hpp"
+#include "build_paths.hpp"
 #include "e2e_helpers.hpp"
 #include "manual_page_reports.hpp"
 #include "traced_run.hpp"
@@ -286,7 +287,7 @@ struct Sweep_Point {
 
 std::set<std::string> Documented_Reports() {
   std::set<std::string> reports;
-  for (const std::string& line : test_support::Reports_In_Manual_Page(MANUAL_PAGE)) {
+  for (const std::string& line : test_support::Reports_In_Manual_Page(test_support::Manual_Page_Path())) {
     reports.insert("\nraised " + line + "\n");
   }
   return reports;

@@ -13,13 +13,14 @@
 #include <stdexcept>
 
 #include "architecture_calls.hpp"
+#include "build_paths.hpp"
 #include "scratch_dir.hpp"
 
 namespace test_support {
 
 std::string Squares_Binary() {
   if (const char* path = std::getenv("SQUARES_BINARY")) return path;
-  return SQUARES_BINARY_PATH;
+  return Squares_Binary_Path();
 }
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 // The build's emulator command, its words separated by '|'.
 std::vector<std::string> Emulator() {
   std::vector<std::string> words;
-  const std::string command = SQUARES_EMULATOR;
+  const std::string command = Emulator_Command();
   for (std::size_t start = 0; start < command.size();) {
     const std::size_t end = std::min(command.find('|', start), command.size());
     words.push_back(command.substr(start, end - start));

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "build_paths.hpp"
 #include "textio/close.hpp"
 #include "textio/host_names.hpp"
 #include "textio/open_create.hpp"
@@ -116,7 +117,7 @@ const std::string Table = Crlf(
 TEST(Dialogue, CompleteRunWritesCrLfEverywhereAndReadsCrLf) {
   Scratch dir;
   Write(dir / "nums.txt", Input);
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nsq.txt\r\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, Complete_Dialogue("nums.txt", "sq.txt"));
@@ -141,7 +142,7 @@ TEST(Dialogue, ALongTableAcrossManyBuffers) {
     table += row;
   }
   Write(dir / "nums.txt", input);
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nsq.txt\r\n");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Read(dir / "sq.txt"), Crlf(table));
 }
@@ -177,7 +178,7 @@ TEST(Reports, EachReachableOneExactly) {
        Report("ORB.IO_EXCEPTIONS.END_ERROR", "a-textio:631")},
   };
   for (const Case& c : cases) {
-    const Result result = Run_In(dir, SQUARES_EXE, c.typed);
+    const Result result = Run_In(dir, test_support::Squares_Binary_Path(), c.typed);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_EQ(result.err, c.err) << c.what;
     EXPECT_EQ(result.out, c.out) << c.what;
@@ -200,7 +201,7 @@ TEST(Reports, SameFileThroughDriveZ) {
   const std::string z_name = Host_Path(found);
   HeapFree(GetProcessHeap(), 0, found);
   if (z_name.size() > 80) GTEST_SKIP() << "the Z: name is longer than the name buffer";
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\n" + z_name + "\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\n" + z_name + "\r\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867"));
   EXPECT_EQ(result.out, Dialogue_To_Echo(z_name));
@@ -210,7 +211,7 @@ TEST(Reports, SameFileThroughDriveZ) {
 TEST(Reports, AWordWhereANumberShouldBe) {
   Scratch dir;
   Write(dir / "nums.txt", "3 x\r\n");
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nsq.txt\r\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Report("ORB.IO_EXCEPTIONS.DATA_ERROR", "a-tiinio:69 instantiated at a-inteio:18"));
   EXPECT_EQ(Read(dir / "sq.txt"), Crlf(" Number      Square\n     3           9\n"));
@@ -259,7 +260,7 @@ TEST(CtrlZ, EndsTheInputOnlyAsItsLastByte) {
   for (const Case& c : cases) {
     Scratch dir;
     Write(dir / "nums.txt", c.input);
-    const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+    const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nsq.txt\r\n");
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.err, c.status == 0 ? "" : stray) << c.what;
     EXPECT_EQ(Read(dir / "sq.txt"), c.table) << c.what;
@@ -348,7 +349,7 @@ TEST(TemporaryFile, IsMadeAndGone) {
   const std::set<std::string> before = Temp_Listing();
   Scratch dir;
   Write(dir / "nums.txt", Input);
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\n\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\n\r\n");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, Complete_Dialogue("nums.txt", ""));
   EXPECT_EQ(Temp_Listing(), before);
@@ -364,7 +365,7 @@ bool Start_Squares(const Scratch& dir, HANDLE in, HANDLE out, HANDLE err, PROCES
   startup.hStdOutput = out;
   startup.hStdError = err;
   std::string command = "\"";
-  command += Host_Path(SQUARES_EXE);
+  command += Host_Path(test_support::Squares_Binary_Path());
   command += '"';
   return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path.string().c_str(),
                         &startup, &process) != 0;
@@ -484,11 +485,11 @@ TEST(LockedFiles, AreRefusedAndLeftWhole) {
     {
       const Held_File held(dir / "held.txt", c.offset_low, c.offset_high, c.length, c.exclusive);
       ASSERT_TRUE(held.locked) << c.what;
-      const Result as_output = Run_In(dir, SQUARES_EXE, "nums.txt\r\nheld.txt\r\n");
+      const Result as_output = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nheld.txt\r\n");
       EXPECT_EQ(as_output.status, 1) << c.what;
       EXPECT_EQ(as_output.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
       EXPECT_EQ(as_output.out, Dialogue_To_Echo("held.txt")) << c.what;
-      const Result as_input = Run_In(dir, SQUARES_EXE, "held.txt\r\nsq.txt\r\n");
+      const Result as_input = Run_In(dir, test_support::Squares_Binary_Path(), "held.txt\r\nsq.txt\r\n");
       if (c.exclusive) {
         EXPECT_EQ(as_input.status, 1) << c.what;
         EXPECT_EQ(as_input.err, Report("ORB.IO_EXCEPTIONS.USE_ERROR", "s-fileio:867")) << c.what;
@@ -546,8 +547,9 @@ TEST(StandardErrorsFile, IsNeverTheOutput) {
   Write(dir / "nums.txt", Input);
   Write(dir / "err.log", "earlier\r\n");
   Write(dir / "stdin.txt", "nums.txt\r\nerr.log\r\n");
-  const std::string command =
-      "cd /d \"" + dir.path.string() + "\" && \"" + Host_Path(SQUARES_EXE) + "\" < stdin.txt > stdout.txt 2>> err.log";
+  const std::string command = "cd /d \"" + dir.path.string() + "\" && \"" +
+                              Host_Path(test_support::Squares_Binary_Path()) +
+                              "\" < stdin.txt > stdout.txt 2>> err.log";
   EXPECT_EQ(std::system(command.c_str()), 1);
   EXPECT_EQ(Read(dir / "stdout.txt"), Dialogue_To_Echo("err.log"));
   EXPECT_EQ(Read(dir / "err.log"), "earlier\r\n" + same_file);
@@ -571,7 +573,7 @@ TEST(Faults, EndInTheCleanUpAndTheReport) {
   };
   for (const Case& c : cases) {
     Scratch dir;
-    const Result result = Run_In(dir, FAULT_PROBE_EXE, "", c.mode);
+    const Result result = Run_In(dir, test_support::Fault_Probe_Path(), "", c.mode);
     EXPECT_EQ(result.status, 1) << c.mode;
     EXPECT_EQ(c.reports.count(result.err), 1u) << c.mode << ": " << result.err;
     EXPECT_EQ(result.out, "x\r\n") << c.mode;
@@ -585,7 +587,7 @@ TEST(Faults, EndInTheCleanUpAndTheReport) {
 TEST(Faults, ACleanUpThatCannotFinishIsBounded) {
   Scratch dir;
   const ULONGLONG started = GetTickCount64();
-  const Result result = Run_In(dir, FAULT_PROBE_EXE, "", "locked");
+  const Result result = Run_In(dir, test_support::Fault_Probe_Path(), "", "locked");
   EXPECT_EQ(result.status, 1);
   EXPECT_LT(GetTickCount64() - started, 30'000u);
   EXPECT_EQ(result.err, "");
@@ -594,7 +596,7 @@ TEST(Faults, ACleanUpThatCannotFinishIsBounded) {
 TEST(MemoryBudget, TooSmallToStart) {
   Scratch dir;
   _putenv_s("VESK_MEMORY_LIMIT", "10");
-  const Result result = Run_In(dir, SQUARES_EXE, "nums.txt\r\nsq.txt\r\n");
+  const Result result = Run_In(dir, test_support::Squares_Binary_Path(), "nums.txt\r\nsq.txt\r\n");
   _putenv_s("VESK_MEMORY_LIMIT", "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Report("STORAGE_ERROR", "heap memory limit exceeded"));
