@@ -18,7 +18,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 out="$root/build/debian"
 mkdir -p "$out"
-step() { echo "debian-package: $*"; }
+# Each step with how far into the run it starts.
+step() { printf 'debian-package [%d:%02d]: %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"

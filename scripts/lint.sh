@@ -11,8 +11,10 @@ mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.hpp' 
 mapfile -t linux_program < <(find src -name '*.cpp' -not -path '*/windows/*' | sort)
 mapfile -t windows_program < <(find src -name '*.cpp' -not -path '*/posix/*' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
-cmake --preset debug >/dev/null
+cmake --preset debug >/dev/null &
+debug_configure=$!
 cmake --preset windows >/dev/null
+wait "$debug_configure"
 # clang reads the Windows sources for the cross compiler's target, with
 # that compiler's C++ library (its C headers clang finds itself); an
 # optimisation flag of the build that clang lacks is no finding.
@@ -24,8 +26,11 @@ for dir in "${cxx_dirs[@]}"; do windows_args+=("--extra-arg=-isystem$dir"); done
 # clang-tidy tells on standard error how many warnings it counted in
 # headers it was told to leave alone; only its findings matter here.
 quiet() { grep -v -E '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$' >&2; }
+# A few files to each clang-tidy, as many at once as there are cores.
+jobs="$(nproc)"
+tidy() { xargs -0 -P "$jobs" -n 4 clang-tidy --quiet "$@" 2> >(quiet); }
 status=0
-clang-tidy -p build/debug --quiet "${linux_program[@]}" 2> >(quiet) || status=$?
-clang-tidy -p build/windows --quiet "${windows_args[@]}" "${windows_program[@]}" 2> >(quiet) || status=$?
+printf '%s\0' "${linux_program[@]}" | tidy -p build/debug || status=$?
+printf '%s\0' "${windows_program[@]}" | tidy -p build/windows "${windows_args[@]}" || status=$?
 [ "$status" -eq 0 ] && echo "lint: clean"
 exit "$status"
