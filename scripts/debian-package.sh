@@ -48,8 +48,14 @@ lint() {
   lintian --fail-on error,warning,info -I --suppress-tags spelling-error-in-binary "$@" \
     2> >(grep -v 'running with root privileges' >&2)
 }
-step "lintian on the source package (some minutes)"
-lint "$dsc"
+# Every step below runs beside others: the source package's lintian
+# beside the first builds, and two architectures at a time, each building
+# its package twice at once, so that the machine's cores are kept busy
+# while one build links or one lintian reads. A step's lines name its
+# architecture.
+step "lintian on the source package, beside the first builds"
+lint "$dsc" &
+source_lint=$!
 
 # One binary build from the source package, without its tests (the
 # project's presets run them; a cross build could not).
@@ -62,9 +68,11 @@ build_binary() {
     { tail -n 40 "$folder/log"; echo "$arch: the binary package did not build"; exit 1; }
 }
 
-for arch in "$@"; do
-  # The two builds run side by side, the second started a few seconds
-  # after the first.
+# One architecture's package: built twice, the second build started a few
+# seconds after the first, the two compared byte for byte, then checked,
+# linted and kept.
+package_architecture() {
+  local arch="$1" first made
   step "$arch: the binary package, built twice side by side"
   build_binary "$arch" "$work/first/$arch" &
   first=$!
@@ -87,4 +95,17 @@ for arch in "$@"; do
   rm -f "$out"/squares_*_"$arch".deb "$out"/squares-dbgsym_*_"$arch".*deb
   cp "$work/first/$arch"/*.deb "$out/"
   echo "$arch: $deb built twice to the same bytes, as expected and lintian-clean"
+}
+
+# At most two architectures at once (the source package's lintian counts
+# while it runs); each job's status is taken by its process id, which the
+# shell keeps for a job that ended while it waited for another.
+jobs_started=("$source_lint")
+for arch in "$@"; do
+  while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
+  package_architecture "$arch" &
+  jobs_started+=("$!")
 done
+failed=0
+for job in "${jobs_started[@]}"; do wait "$job" || failed=1; done
+[ "$failed" -eq 0 ] || { echo "debian-package: failed"; exit 1; }

@@ -1,6 +1,6 @@
 // The integer literal conversion: a table of the cases that matter, and a
 // property test against a plain model of the literal grammar that uses
-// 128-bit arithmetic instead of 32-bit flags.
+// 64-bit arithmetic, capped far past 32 bits, instead of 32-bit flags.
 #include "textio/scan_integer.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "run_program.hpp"
 #include "textio/failure.hpp"
 #include "textio/general_token.hpp"
 
@@ -329,8 +330,12 @@ TEST(ConvertToken, AgreesWithTheModelOnWholeTokens) {
                             "9#8#",
                             "9#9#"})
     check(token);
+  // Under an emulator each refused token's unwinding is emulated as well,
+  // at some 50 microseconds: there a tenth of the random tokens, which with
+  // the edges above show a difference of word size or byte order as well.
+  const int random_tokens = test_support::Under_Emulation() ? 30000 : 300000;
   std::mt19937_64 rng(11);
-  for (int k = 0; k < 300000; ++k) check(Random_Token(rng));
+  for (int k = 0; k < random_tokens; ++k) check(Random_Token(rng));
 }
 
 }  // namespace
