@@ -97,12 +97,13 @@ package_architecture() {
   echo "$arch: $deb built twice to the same bytes, as expected and lintian-clean"
 }
 
-# At most two architectures at once (the source package's lintian counts
-# while it runs); each job's status is taken by its process id, which the
-# shell keeps for a job that ended while it waited for another.
+# At most two architectures at once; each job's status is taken by its
+# process id, which the shell keeps for a job that ended while it waited
+# for another.
+architectures_running() { jobs -rp | grep -c -v -x "$source_lint" || true; }
 jobs_started=("$source_lint")
 for arch in "$@"; do
-  while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
+  while [ "$(architectures_running)" -ge 2 ]; do wait -n || true; done
   package_architecture "$arch" &
   jobs_started+=("$!")
 done
