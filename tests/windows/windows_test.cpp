@@ -428,10 +428,16 @@ TEST(TemporaryFile, NothingIsLeftByAKillAtAnyMoment) {
   for (DWORD delay = 0; delay <= 300; delay += 6) {
     const HANDLE in = CreateFileA((dir / "stdin.txt").string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
                                   OPEN_EXISTING, 0, nullptr);
+    // Shared, and a file of its own per run: under Wine a killed run's
+    // handles may still be closing when the wait for it has returned.
+    const std::string out_name = "stdout-" + std::to_string(delay) + ".txt";
     const HANDLE out =
-        CreateFileA((dir / "stdout.txt").string().c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+        CreateFileA((dir / out_name).string().c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE) << GetLastError();
+    ASSERT_NE(out, INVALID_HANDLE_VALUE) << GetLastError();
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(Start_Squares(dir, in, out, out, process));
+    ASSERT_TRUE(Start_Squares(dir, in, out, out, process)) << "error " << GetLastError() << " at " << delay << " ms";
     Sleep(delay);
     TerminateProcess(process.hProcess, 9);
     WaitForSingleObject(process.hProcess, INFINITE);
