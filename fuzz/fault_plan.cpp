@@ -68,7 +68,6 @@ bool Fails(Operation operation) noexcept {
   return false;
 }
 
-// A file system without files that have no name refuses them at once.
 // An open the plan fails; one that was to make a file without a name is
 // noted, as the program then makes that file under its name.
 bool Open_Fails(int flags) noexcept {
@@ -77,6 +76,7 @@ bool Open_Fails(int flags) noexcept {
   return true;
 }
 
+// A file system without files that have no name refuses them at once.
 bool Refused_As_Unnamed(int flags) noexcept {
   if (!armed.no_unnamed_files || (flags & O_TMPFILE) != O_TMPFILE) return false;
   errno = EOPNOTSUPP;

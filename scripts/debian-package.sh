@@ -72,7 +72,7 @@ build_binary() {
 # seconds after the first, the two compared byte for byte, then checked,
 # linted and kept.
 package_architecture() {
-  local arch="$1" first made
+  local arch="$1" first made deb
   step "$arch: the binary package, built twice side by side"
   build_binary "$arch" "$work/first/$arch" &
   first=$!
