@@ -1,5 +1,6 @@
 // Closing a file: the line termination an output file gets, then the host
-// close. A failed host close still closes the file.
+// close, checked as hard as a write. A failed host close still closes the
+// file.
 #include "textio/close.hpp"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "textio/messages.hpp"
 #include "textio/put.hpp"
 #include "textio/standard_files.hpp"
+#include "textio/stream_buffer.hpp"
 
 namespace textio {
 namespace {
@@ -18,6 +20,19 @@ bool Stream_Used_Elsewhere(File_Handle file) noexcept {
     if (other != file && other->stream == file->stream) return true;
   }
   return false;
+}
+
+// Closes a stream that was written and says whether every byte it was
+// given reached the host. Some C libraries' close reports success although
+// its own last write failed (the Windows one under Wine does), so what is
+// still buffered is written out first and that write's answer taken: the
+// flush's result, or an error the stream noted during it. A write that had
+// failed before was reported when it failed.
+bool Close_Written_Stream(std::FILE* stream) noexcept {
+  const bool failed_before = Stream_Error(stream);
+  const bool flushed = std::fflush(stream) == 0 && (failed_before || !Stream_Error(stream));
+  const bool closed = std::fclose(stream) == 0;
+  return flushed && closed;
 }
 
 }  // namespace
@@ -40,7 +55,8 @@ void Close(File_Handle& file) {
   if (!file->is_system_file) {
     const bool keep_stream = file->shared_status == Shared_Status::Yes && Stream_Used_Elsewhere(file);
     if (!keep_stream) {
-      close_failed = std::fclose(file->stream) != 0;
+      close_failed = file->mode == File_Mode::In_File ? std::fclose(file->stream) != 0
+                                                      : !Close_Written_Stream(file->stream);
       // Only a stream no other file can share is given a buffer, so it
       // goes with the stream.
       Release(file->given_buffer);

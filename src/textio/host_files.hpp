@@ -1,7 +1,8 @@
 // The host's services on open files, as the layer sees them: opening a
-// descriptor without emptying anything, the identity of what a descriptor
-// is open on, the locks that keep a writer and its readers apart, emptying,
-// and making and unnaming a temporary file. Every decision about which file a run may
+// descriptor without emptying anything, making a file without a name and
+// naming it, the identity of what a descriptor is open on, the locks that
+// keep a writer and its readers apart, emptying, and making and unnaming a
+// temporary file. Every decision about which file a run may
 // write is taken from a descriptor, never from a second look at a name,
 // which another process may have pointed elsewhere in the meantime.
 #pragma once
@@ -32,47 +33,36 @@ inline bool Same_Object(const File_Identity& a, const File_Identity& b) noexcept
 
 enum class Open_Access : std::uint8_t { Read, Write, Read_Write };
 
-// How the descriptor Open_Descriptor gives came to be.
-enum class Made_As : std::uint8_t {
-  Existing,  // the file was there (or it is not certain the call made it)
-  Named,     // made by this call under the name, so a refusal may take it away
-  Unnamed,   // made without a name yet, in the folder of the name: it gets
-             // the name from Give_Name once the run holds it and has checked it
+// How a name is opened by Open_By_Name. None of them empties a file.
+enum class Open_Way : std::uint8_t {
+  Existing,  // only a file that is there
+  New,       // only as a new file this call makes (EEXIST when the name is taken)
+  Either,    // the file that is there, else a new one, without saying which
 };
 
-// Opens the name for `access`, never emptying it. When `create` and the
-// name does not exist, the file is made: without a name first when
-// `unnamed_first` and the host's file system can (so that no other run can
-// ever see it before this one has locked it), else under the name as a new
-// file, and as the last try the plain way. -1 with errno set when the host
-// refuses: EBUSY when another holder has the file open in a way that
-// forbids it.
-int Open_Descriptor(const char* name, Open_Access access, bool create, bool unnamed_first, Made_As& made) noexcept;
+// -1 with errno set when the host refuses: EBUSY when another holder has
+// the file open in a way that forbids it.
+int Open_By_Name(const char* name, Open_Access access, Open_Way way) noexcept;
 
-enum class Naming_Result : std::uint8_t {
-  Named,
-  Name_Taken,  // another file has the name now: nothing was replaced
-  Not_Named,   // the host could not link it (the named way still may)
-};
+// A new file without a name, in the folder `name` lies in, so that no
+// other process can open it before the run has checked and locked it; -1
+// where the host or the file system cannot make one.
+int Make_Unnamed_Beside(const char* name, Open_Access access) noexcept;
 
-// Gives a file made Unnamed the name, never replacing what has it.
-Naming_Result Give_Name(int descriptor, const char* name) noexcept;
+// Gives a file made by Make_Unnamed_Beside the name, never replacing what
+// has it; false when the name is taken or the host cannot link it.
+bool Link_Name(int descriptor, const char* name) noexcept;
 
-// Whether the name still leads to the object of `identity`: a file another
-// run had made and took away again before this run locked it is no file
-// anyone will ever find.
-bool Still_Named(const char* name, const File_Identity& identity) noexcept;
+// Whether the name (symbolic links followed) still leads to the object of
+// `identity`. Only a sure answer is false: no such name, or another file
+// under it.
+bool Name_Leads_To(const char* name, const File_Identity& identity) noexcept;
 
-// Closes what a refused open holds (its stream when it has one, else the
-// descriptor) and removes the name of the file it made Named, where the
-// host can prove that file the run's own and unused: only if the name
-// still leads to that very file at the moment of the removal (a file
-// another process has put under the name meanwhile is left where it is),
-// and only if no other run can be using it. `locked` says this run holds
-// the file's lock; a host that cannot otherwise see other users leaves the
-// file, empty, without it.
-void Close_And_Remove_Made_File(const char* name, const File_Identity& identity, int descriptor, std::FILE* stream,
-                                bool locked) noexcept;
+// Takes away a file that the run made under `name`, refused and has closed,
+// where the host can prove through a handle of its own that it is that
+// file and that nobody else has it open; otherwise, and on a host that can
+// only remove by name, the file stays (empty).
+void Remove_Made_File(const char* name, const File_Identity& identity) noexcept;
 
 // False (errno set) when the host cannot say what the descriptor is open on.
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept;

@@ -22,6 +22,7 @@
 #include "textio/host_names.hpp"
 #include "textio/memory_budget.hpp"
 #include "textio/messages.hpp"
+#include "textio/output_file.hpp"
 #include "textio/standard_files.hpp"
 #include "textio/stream_buffer.hpp"
 
@@ -29,18 +30,15 @@ namespace textio {
 namespace {
 
 // What an open under way has taken so far; given back unless the open
-// completes and the record keeps it. A file the open made under its name is
-// taken away again where the host can prove it the run's own and unused; a
-// file made without a name needs nothing: it never had one.
+// completes and the record keeps it. The file is let go of as its
+// life cycle says (Abandon_Output), through the name it was opened by.
 struct Pending_Open {
   char* form = nullptr;
   char* name = nullptr;  // the full name
+  const char* host_name = "";  // the name the file is opened by
   Text_File* record = nullptr;
-  int descriptor = -1;
-  std::FILE* stream = nullptr;  // once made, it holds the descriptor
-  Made_As made = Made_As::Existing;
-  bool locked = false;
-  bool identity_known = false;
+  Output_File file;  // its descriptor, until the stream holds it
+  std::FILE* stream = nullptr;
   File_Identity identity{};
 
   Pending_Open() = default;
@@ -55,22 +53,8 @@ struct Pending_Open {
 
   // Closes the file this try opened, so that another try can start.
   void Let_Go_Of_File() noexcept {
-    const int open_descriptor = stream != nullptr ? Descriptor_Of(stream) : descriptor;
-    if (made == Made_As::Named && open_descriptor >= 0 && !identity_known) {
-      identity_known = Identity_Of(open_descriptor, identity);
-    }
-    if (made == Made_As::Named && open_descriptor >= 0 && identity_known) {
-      Close_And_Remove_Made_File(name, identity, open_descriptor, stream, locked);
-    } else if (stream != nullptr) {
-      std::fclose(stream);
-    } else if (descriptor >= 0) {
-      Close_Descriptor(descriptor);
-    }
+    Abandon_Output(file, stream, host_name);
     stream = nullptr;
-    descriptor = -1;
-    made = Made_As::Existing;
-    locked = false;
-    identity_known = false;
   }
 };
 
@@ -233,6 +217,15 @@ void Refuse_Standard_File(const File_Identity& target, bool reads, bool writes, 
   Raise(messages::Open_Failed_No_Such_Name);
 }
 
+// A file to be emptied is the output, made when it is not there; any
+// other must be there already.
+bool Open_Host_File(Pending_Open& pending, const Host_Request& request, bool unnamed_allowed) noexcept {
+  if (request.empties) return Make_Output(pending.host_name, request.access, unnamed_allowed, pending.file);
+  pending.file = Output_File{};
+  pending.file.descriptor = Open_By_Name(pending.host_name, request.access, Open_Way::Existing);
+  return pending.file.descriptor >= 0;
+}
+
 // What the descriptor is open on. A directory opens for reading without
 // complaint but cannot be read as a text file; and a file whose identity
 // cannot be had could be any file, so it is not used.
@@ -255,17 +248,14 @@ File_Identity Identity_Of_Opened(int descriptor, const Failure_Message& unusable
 // there either, so refusing it would protect nothing and leave the user no
 // way to write there.
 // A writer that found the file there checks, once it holds the lock, that
-// the name still leads to it: another run that had just made the file and
-// was refused takes it away again (holding its lock while it does), and a
-// table written into a file without a name would be lost.
+// the name still leads to it.
 void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Identity_Match& match, bool writes,
                        bool temporary, bool nameless) {
   if (pending.identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
-  const Lock_Result result = writes ? Lock_For_Writing(pending.descriptor) : Lock_For_Reading(pending.descriptor);
+  const Lock_Result result = writes ? Lock_For_Writing(pending.file.descriptor) : Lock_For_Reading(pending.file.descriptor);
   if (temporary) return;
   switch (result) {
     case Lock_Result::Locked:
-      pending.locked = true;
       break;
     case Lock_Result::Unsupported:
       return;
@@ -274,25 +264,21 @@ void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Ident
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }
-  if (writes && pending.made == Made_As::Existing && !Still_Named(host_name, pending.identity)) {
-    Raise(messages::Same_File_Open);
-  }
+  if (writes && !Output_Still_At_Name(pending.file, host_name, pending.identity)) Raise(messages::Same_File_Open);
 }
 
 // The stream over the checked descriptor, emptied last when the mode asks;
 // the pending open holds it until the record does.
 void Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, bool own_line_ends,
                  const Failure_Message& unusable) {
-  std::FILE* const stream = Stream_Over(pending.descriptor, mode_string, own_line_ends);
+  std::FILE* const stream = Stream_Over(pending.file.descriptor, mode_string, own_line_ends);
   if (stream == nullptr) {
     if (errno == ENOMEM) Raise(messages::Heap_Exhausted);
     Raise(unusable);
   }
   pending.stream = stream;
-  pending.descriptor = -1;
-  // A file made without a name a moment ago is empty: nobody else could
-  // reach it.
-  if (empties && pending.identity.kind == File_Kind::Regular && pending.made != Made_As::Unnamed &&
+  pending.file.descriptor = -1;
+  if (empties && pending.identity.kind == File_Kind::Regular && !Output_Unseen(pending.file) &&
       !Empty_File(Descriptor_Of(stream))) {
     Raise(unusable);
   }
@@ -308,7 +294,7 @@ File_Handle Make_Record(Pending_Open& pending, std::FILE* stream, const File_Ide
   pending.record = nullptr;
   pending.name = nullptr;
   pending.stream = nullptr;
-  pending.made = Made_As::Existing;
+  pending.file = Output_File{};
   record->form = pending.form;
   record->form_length = form_length;
   pending.form = nullptr;
@@ -328,7 +314,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   bool nameless = false;
   if (temporary) {
     if (!creating) Raise(messages::Empty_Name);
-    pending.descriptor = Make_Listed_Temp_File(name, nameless);
+    pending.file.descriptor = Make_Listed_Temp_File(name, nameless);
   } else if (name.size() > max_path_len) {
     Raise(messages::Name_Too_Long);
   }
@@ -353,32 +339,30 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     std::memcpy(host_name, name.data(), name.size());
     host_name[name.size()] = '\0';
   }
+  pending.host_name = host_name;
   // A new output is made without a name first, so that no other run sees it
   // before this one holds it; it gets its name only once every check has
   // passed. When the name turns up meanwhile, or cannot be given that way,
   // the open is made again the named way, which finds the file that is there.
-  bool unnamed_first = true;
+  bool unnamed_allowed = true;
   while (sharing == nullptr) {
     if (!temporary) {
-      pending.descriptor = Open_Descriptor(host_name, request.access, request.empties, unnamed_first, pending.made);
-      if (pending.descriptor < 0) Raise_Host_Open_Failure(name);
+      if (!Open_Host_File(pending, request, unnamed_allowed)) Raise_Host_Open_Failure(name);
     }
-    pending.identity = Identity_Of_Opened(pending.descriptor, unusable);
-    pending.identity_known = true;
+    pending.identity = Identity_Of_Opened(pending.file.descriptor, unusable);
     Refuse_Standard_File(pending.identity, request.reads, request.writes, unusable);
     const Identity_Match match = Same_Identity(pending.identity, shared);
     sharing = match.share_with;
     if (sharing != nullptr) break;
     Lock_For_This_Run(pending, host_name, match, request.writes, temporary, nameless);
     Make_Stream(pending, mode_string, request.empties, own_line_ends, unusable);
-    if (pending.made != Made_As::Unnamed ||
-        Give_Name(Descriptor_Of(pending.stream), host_name) == Naming_Result::Named) {
+    if (Name_Output(pending.file, Descriptor_Of(pending.stream), host_name)) {
       stream = pending.stream;
       identity = pending.identity;
       break;
     }
     pending.Let_Go_Of_File();
-    unnamed_first = false;
+    unnamed_allowed = false;
   }
   bool stores_own_line_ends = own_line_ends;
   if (sharing != nullptr) {

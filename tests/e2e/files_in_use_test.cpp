@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "fed_run.hpp"
@@ -349,6 +351,40 @@ TEST(TemporaryFile, FallsBackToANamedFileWithoutUnnamedFiles) {
     EXPECT_EQ(traced.result.exit_status, 0) << c.what << ": " << traced.result.err;
     EXPECT_EQ(traced.result.out, Complete_Dialogue("nums.txt", "")) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << c.what;
+  }
+}
+
+// Files of another program in the temporary folder under the names the
+// temporary output could have (the prefix and six places, hexadecimal as
+// the unnamed file's stand-in name is) are never taken by the clean-up,
+// whether the file is made without a name or under one of its own.
+TEST(TemporaryFile, NeverRemovesAnotherProgramsFileUnderItsNames) {
+  SKIP_WITHOUT_TRACER();
+  for (const bool unnamed_files : {true, false}) {
+    Scratch_Dir dir;
+    Scratch_Dir temp;
+    Write_File(dir / "nums.txt", Small_Input);
+    std::set<std::string> theirs;
+    for (int k = 0; k < 32; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "vesk-%06x", k);
+      Write_File(temp / name, "theirs\n");
+      theirs.insert(name);
+    }
+    const auto traced = test_support::Run_Traced(
+        test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\n\n"),
+        [&](const test_support::System_Call& call) {
+          const bool unnamed = call.number == SYS_openat && (call.arguments[2] & O_TMPFILE) == O_TMPFILE;
+          return !unnamed_files && unnamed ? EOPNOTSUPP : 0;
+        });
+    const char* const way = unnamed_files ? "unnamed files" : "no unnamed files";
+    EXPECT_EQ(traced.result.exit_status, 0) << way << ": " << traced.result.err;
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+      left.insert(entry.path().filename());
+      EXPECT_EQ(Read_File(entry.path()), "theirs\n") << way << ": " << entry.path();
+    }
+    EXPECT_EQ(left, theirs) << way;
   }
 }
 

@@ -2,8 +2,8 @@
 // refused at its output never takes away a file another run is writing or
 // a file another program put under the name, whether the file system can
 // make a file without a name (the output is named only once the run holds
-// it) or not (the output is made under its name, and removed again only
-// when the run can prove it its own and unused).
+// it) or not (the output is made under its name, and a refused run leaves
+// it, empty, changing no name).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -105,40 +105,55 @@ TEST(NewOutput, TwoRunsRacingKeepTheTableOfTheOneThatSucceeds) {
   }
 }
 
-// A refusal after the run has locked the file it made under the name
-// (emptying it fails): the file is taken away again, unless another
-// program has renamed its own file onto the name at that very moment, and
-// then that file is kept, whole, under the name.
-TEST(NewOutput, ARemovalNeverTakesAFileRenamedOntoTheName) {
+// Whether a call changes what a name leads to: a rename, a link or an
+// unlink, in any of the forms an architecture has.
+bool Changes_A_Name(const System_Call& call) {
+  std::set<long> calls = {SYS_renameat2, SYS_linkat, SYS_unlinkat, test_support::Older_System_Calls().unlink};
+#ifdef SYS_renameat
+  calls.insert(SYS_renameat);
+#endif
+#ifdef SYS_rename
+  calls.insert(SYS_rename);
+#endif
+#ifdef SYS_link
+  calls.insert(SYS_link);
+#endif
+  return calls.count(call.number) == 1;
+}
+
+// A refusal after the run has locked the file it had to make under the
+// name (the folder makes no unnamed files, and emptying fails): no name is
+// changed, whatever is at the name by then. The empty file the run made is
+// left; a file another program renamed onto the name meanwhile is kept,
+// whole.
+TEST(NewOutput, ARefusedRunMadeUnderTheNameChangesNoName) {
   SKIP_WITHOUT_TRACER();
   for (const bool renamed_onto : {false, true}) {
     Scratch_Dir dir;
     Scratch_Dir temp;
     Write_File(dir / "nums.txt", Small_Input);
     Write_File(dir / "victim", "precious\n");
-    bool renamed = false;
+    int name_changes = 0;
     const auto traced =
         test_support::Run_Traced(test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n", 20),
                                  [&](const System_Call& call) {
                                    if (Makes_Unnamed_File(call)) return EOPNOTSUPP;
-                                   if (call.number == test_support::Older_System_Calls().ftruncate) return EIO;
-                                   const bool removal = call.number == SYS_renameat2 || call.number == SYS_unlinkat ||
-                                                        call.number == test_support::Older_System_Calls().unlink;
-                                   if (renamed_onto && !renamed && removal) {
-                                     renamed = true;
+                                   if (Changes_A_Name(call)) ++name_changes;
+                                   if (call.number != test_support::Older_System_Calls().ftruncate) return 0;
+                                   if (renamed_onto) {
                                      EXPECT_EQ(rename((dir / "victim").c_str(), (dir / "out.txt").c_str()), 0);
                                    }
-                                   return 0;
+                                   return EIO;
                                  });
     const std::string where = renamed_onto ? "a file renamed onto the name" : "nothing else at the name";
     EXPECT_EQ(traced.result.err, Unusable) << where;
-    EXPECT_EQ(renamed, renamed_onto) << where;
-    if (renamed_onto) {
-      EXPECT_EQ(Read_File(dir / "out.txt"), "precious\n") << where;
-      EXPECT_EQ(Listing(dir), (std::set<std::string>{"nums.txt", "out.txt"})) << where;
-    } else {
-      EXPECT_EQ(Listing(dir), (std::set<std::string>{"nums.txt", "victim"})) << where;
-    }
+    EXPECT_EQ(traced.result.exit_status, 1) << where;
+    EXPECT_EQ(name_changes, 0) << where;
+    ASSERT_TRUE(File_Exists(dir / "out.txt")) << where;
+    EXPECT_EQ(Read_File(dir / "out.txt"), renamed_onto ? "precious\n" : "") << where;
+    EXPECT_EQ(Listing(dir), renamed_onto ? (std::set<std::string>{"nums.txt", "out.txt"})
+                                         : (std::set<std::string>{"nums.txt", "out.txt", "victim"}))
+        << where;
   }
 }
 
@@ -163,6 +178,32 @@ TEST(NewOutput, AFileTakenFromItsNameBeforeTheLockIsNotWritten) {
   EXPECT_EQ(traced.result.err, In_Use);
   EXPECT_EQ(traced.result.exit_status, 1);
   EXPECT_EQ(Listing(dir), (std::set<std::string>{"nums.txt"}));
+}
+
+// An output name that is a symbolic link: the table goes where the link
+// leads, to a file that is there (the check once the output is locked
+// follows the link, and finds the file it opened) or to one made there,
+// and the link stays a link. With and without unnamed files.
+TEST(NewOutput, ASymbolicLinkGetsTheTableInItsTarget) {
+  SKIP_WITHOUT_TRACER();
+  for (const bool unnamed_files : {true, false}) {
+    for (const bool target_exists : {true, false}) {
+      Scratch_Dir dir;
+      Scratch_Dir temp;
+      Write_File(dir / "nums.txt", Small_Input);
+      if (target_exists) Write_File(dir / "target.txt", "old\n");
+      std::filesystem::create_symlink("target.txt", dir / "out.txt");
+      const auto traced = test_support::Run_Traced(
+          test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nout.txt\n", 20),
+          [&](const System_Call& call) { return !unnamed_files && Makes_Unnamed_File(call) ? EOPNOTSUPP : 0; });
+      const std::string where = std::string(Way(unnamed_files)) + (target_exists ? ", target there" : ", dangling");
+      EXPECT_EQ(traced.result.exit_status, 0) << where << ": " << traced.result.err;
+      EXPECT_EQ(traced.result.out, Complete_Dialogue("nums.txt", "out.txt")) << where;
+      EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.txt")) << where;
+      EXPECT_EQ(Read_File(dir / "target.txt"), Small_Table) << where;
+      EXPECT_EQ(Listing(dir), (std::set<std::string>{"nums.txt", "out.txt", "target.txt"})) << where;
+    }
+  }
 }
 
 }  // namespace

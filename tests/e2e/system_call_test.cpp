@@ -115,7 +115,7 @@ TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
 // a file that was there is left as it was. A new output is left nowhere
 // where the file system can make a file without a name (it never got the
 // name); where it cannot, the file made under the name stays, empty, as
-// nothing proves that no other run is using it. The input's locks (the
+// no name is ever removed. The input's locks (the
 // first of each family) are left alone.
 TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
   SKIP_WITHOUT_TRACER();
@@ -171,6 +171,8 @@ TEST(OutputLocks, NoneKeptMeansUnlockedAndARefusalLeavesNoFileMade) {
       } else if (output == Output::New) {
         EXPECT_FALSE(test_support::File_Exists(dir / "out.txt")) << where;
       } else {
+        // Made under its name, the file is left, empty: no name is changed.
+        EXPECT_TRUE(test_support::File_Exists(dir / "out.txt")) << where;
         EXPECT_EQ(Read_File(dir / "out.txt"), "") << where;
       }
     }
@@ -351,8 +353,7 @@ TEST_P(Sweep, EveryCallFailingInTurnEndsCleanly) {
             EXPECT_TRUE(written.empty() || Is_Kept_Prefix(written, Small_Table)) << where << ": " << written;
             // An output refused by Create is not left behind, made and
             // empty, where it was made without a name; made under its
-            // name, it is left (empty) unless the run could prove it its
-            // own and unused.
+            // name, it is left, empty, as no name is ever removed.
             const bool refused_at_create = result.out.find(" OUTPUT file successfully created") == std::string::npos &&
                                            (result.err.find("USE_ERROR") != std::string::npos ||
                                             result.err.find("NAME_ERROR") != std::string::npos ||

@@ -1,21 +1,25 @@
-# The Windows program writing its table onto a full disk: a 64 KiB file
-# system (tmpfs, which Wine shows as part of drive Z:) takes the first half
-# of the first 128 KiB block and refuses the rest, in the middle of a row.
-# The run ends with one of the reports a failed write has, exit status 1,
-# and the file holds a byte prefix of the CR LF table. Needs the right to
-# mount a file system; skipped without it.
-# cmake -DEMULATOR=wine -DPROGRAM=squares.exe -DWORK=dir -P full_disk.cmake
+# The Windows program writing its table of COUNT rows onto a full disk of
+# SIZE (tmpfs, which Wine shows as part of drive Z:). The run ends with
+# one of the reports a failed write has (with REPORT, exactly that one),
+# exit status 1, and the file holds a byte prefix of the CR LF table.
+# Which write meets the full disk is the caller's choice: a disk smaller
+# than the 128 KiB block refuses part of the first block, mid-table, when
+# the table is longer than the block; with a table shorter than the block,
+# or one block filling the disk exactly, the last block fails at the
+# close, which must say so as a write would. Needs the right to mount a
+# file system; skipped without it.
+# cmake -DEMULATOR=wine -DPROGRAM=squares.exe -DWORK=dir -DSIZE=64k -DCOUNT=10000 [-DREPORT=text] -P full_disk.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/full")
-execute_process(COMMAND mount -t tmpfs -o size=64k tmpfs "${WORK}/full" RESULT_VARIABLE not_mounted
+execute_process(COMMAND mount -t tmpfs -o size=${SIZE} tmpfs "${WORK}/full" RESULT_VARIABLE not_mounted
                 ERROR_QUIET)
 if(not_mounted)
   message("SKIP: no file system can be mounted here")
   return()
 endif()
 
-set(count 10000)
+set(count ${COUNT})
 set(numbers "")
 set(table " Number      Square\r\n")
 foreach(k RANGE 1 ${count})
@@ -53,6 +57,9 @@ set(documented
     "\r\nraised PROGRAM_ERROR : s-fileio:272\r\n"
     "\r\nraised PROGRAM_ERROR : a-textio:1194\r\n"
     "\r\nraised PROGRAM_ERROR : s-fileio:1083\r\n")
+if(DEFINED REPORT)
+  set(documented "\r\nraised ${REPORT}\r\n")
+endif()
 set(known FALSE)
 foreach(text IN LISTS documented)
   string(HEX "${text}" text)
@@ -70,4 +77,4 @@ math(EXPR bytes "${length} / 2")
 if(NOT written STREQUAL prefix)
   message(FATAL_ERROR "the file (${bytes} bytes) is not a prefix of the table")
 endif()
-message(STATUS "full disk: ${bytes} bytes of the CR LF table kept, and a documented report")
+message(STATUS "full disk of ${SIZE}: ${bytes} bytes of the CR LF table kept, and a documented report")

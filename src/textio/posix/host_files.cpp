@@ -2,8 +2,10 @@
 // new output made unnamed (O_TMPFILE) and linked under its name once it is
 // held, fstat, flock with open-file-description record locks, ftruncate,
 // an unnamed file in $TMPDIR (mkstemp where the file system cannot make
-// one), unlink, renameat2 and fdopen. There is no text translation: streams are opened with
-// the mode strings as given.
+// one), unlink and fdopen. There is no text translation: streams are opened
+// with the mode strings as given. Nothing here removes a file by its name
+// but the temporary file's own name: Linux can remove only by name, and a
+// name can come to lead to another file between any check and the removal.
 #include "textio/host_files.hpp"
 
 #include <fcntl.h>
@@ -34,10 +36,6 @@ std::string_view Temp_Directory() noexcept {
   return dir;
 }
 
-}  // namespace
-
-namespace {
-
 // The folder a name lies in, spelled so that open(2) takes it: "." for a
 // bare name. False for a name that ends in '/', which names no file to be
 // made, or one whose folder would not fit.
@@ -58,82 +56,38 @@ bool Folder_Of(const char* name, char* folder, std::size_t capacity) noexcept {
   return true;
 }
 
-// A new file in the name's folder that has no name (O_TMPFILE), so that
-// nobody else can open it before it is linked. -1 where the file system
-// cannot make one.
-int Make_Unnamed_File_For(const char* name, int flags, mode_t mode) noexcept {
-  char folder[Longest_Temp_Name + 1];
-  if (!Folder_Of(name, folder, sizeof folder)) return -1;
-  return open(folder, flags | O_TMPFILE, mode);
+// The status of what a name leads to, through fstatat: one entry of the C
+// library for every status query is one fewer for the loader to bind.
+bool Status_Of_Name(const char* name, struct stat& status) noexcept {
+  return fstatat(AT_FDCWD, name, &status, 0) == 0;
 }
 
-// Appends to a folder name a name for the file of `identity` alone: its
-// inode number, which no other file on that file system has while this
-// run holds the file open.
-bool Aside_Name_In(char* folder, std::size_t capacity, const File_Identity& identity) noexcept {
-  constexpr std::string_view Aside = "/.vesk-aside-";
-  constexpr char Digits[] = "0123456789abcdef";
-  constexpr std::size_t Places = 2 * sizeof identity.inode;
-  std::size_t length = std::strlen(folder);
-  if (length + Aside.size() + Places + 1 > capacity) return false;
-  std::memcpy(folder + length, Aside.data(), Aside.size());
-  length += Aside.size();
-  std::uint64_t value = identity.inode;
-  for (std::size_t k = Places; k > 0; --k) {
-    folder[length + k - 1] = Digits[value % 16];
-    value /= 16;
-  }
-  folder[length + Places] = '\0';
-  return true;
+int Open_Flags(Open_Access access) noexcept {
+  return access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
 }
 
-// The status of a name, itself when `follow` is false (a symbolic link is
-// then the link).
-bool Status_Of_Name(const char* name, struct stat& status, bool follow) noexcept {
-  return fstatat(AT_FDCWD, name, &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
-}
+// Every open is given the mode, so that the one entry of the C library
+// serves them all (one fewer symbol for the loader to bind at start-up).
+constexpr mode_t New_File_Mode = 0666;
 
 }  // namespace
 
-// A file to be made is looked for first, and opened as it is when there.
-// Else it is made without a name where the file system can, or as a new one
-// under its name, so that the run knows it made it. Should the name come
-// and go between the tries, the last is the plain one, which also makes the
-// file a dangling symbolic link points to, and is never taken for a file
-// the run made.
-int Open_Descriptor(const char* name, Open_Access access, bool create, bool unnamed_first, Made_As& made) noexcept {
-  const int flags = access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
-  // Every open is given the mode, so that the one entry of the C library
-  // serves them all (one fewer symbol for the loader to bind at start-up).
-  constexpr mode_t Mode = 0666;
-  made = Made_As::Existing;
-  if (!create) return open(name, flags, Mode);
-  if (unnamed_first && flags != O_RDONLY) {
-    const int existing = open(name, flags, Mode);
-    if (existing >= 0 || errno != ENOENT) return existing;
-    const int unnamed = Make_Unnamed_File_For(name, flags, Mode);
-    if (unnamed >= 0) {
-      made = Made_As::Unnamed;
-      return unnamed;
-    }
-  }
-  constexpr int Tries = 3;
-  for (int attempt = 0; attempt < Tries; ++attempt) {
-    const int fresh = open(name, flags | O_CREAT | O_EXCL, Mode);
-    if (fresh >= 0) {
-      made = Made_As::Named;
-      return fresh;
-    }
-    if (errno != EEXIST) return -1;
-    const int existing = open(name, flags, Mode);
-    if (existing >= 0 || errno != ENOENT) return existing;
-  }
-  return open(name, flags | O_CREAT, Mode);
+int Open_By_Name(const char* name, Open_Access access, Open_Way way) noexcept {
+  const int how = way == Open_Way::New ? O_CREAT | O_EXCL : way == Open_Way::Either ? O_CREAT : 0;
+  return open(name, Open_Flags(access) | how, New_File_Mode);
+}
+
+int Make_Unnamed_Beside(const char* name, Open_Access access) noexcept {
+  // A file without a name that nobody may write is of no use to anyone.
+  if (access == Open_Access::Read) return -1;
+  char folder[Longest_Temp_Name + 1];
+  if (!Folder_Of(name, folder, sizeof folder)) return -1;
+  return open(folder, Open_Flags(access) | O_TMPFILE, New_File_Mode);
 }
 
 // Linked through the descriptor's entry in /proc, which any process may
 // do; AT_EMPTY_PATH where /proc is not there (it asks for a privilege).
-Naming_Result Give_Name(int descriptor, const char* name) noexcept {
+bool Link_Name(int descriptor, const char* name) noexcept {
   char entry[sizeof "/proc/self/fd/" + 3 * sizeof(int)] = "/proc/self/fd/";
   char* end = entry + std::strlen(entry);
   char digits[3 * sizeof(int)];
@@ -145,59 +99,28 @@ Naming_Result Give_Name(int descriptor, const char* name) noexcept {
   } while (value != 0);
   while (count > 0) *end++ = digits[--count];
   *end = '\0';
-  if (linkat(AT_FDCWD, entry, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return Naming_Result::Named;
-  if (errno == EEXIST) return Naming_Result::Name_Taken;
-  if (linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return Naming_Result::Named;
-  return errno == EEXIST ? Naming_Result::Name_Taken : Naming_Result::Not_Named;
+  if (linkat(AT_FDCWD, entry, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0;
 }
 
-// Only a sure answer counts against the file: no such name, or another
-// file under it. A status query that fails otherwise (a failing network
-// file system) cannot tell, and the file was opened by that name a moment
-// ago.
-bool Still_Named(const char* name, const File_Identity& identity) noexcept {
+// A status query that fails otherwise than for a missing name (a failing
+// network file system) cannot tell, and the file was opened by that name
+// a moment ago.
+bool Name_Leads_To(const char* name, const File_Identity& identity) noexcept {
   struct stat status {};
-  if (!Status_Of_Name(name, status, true)) return errno != ENOENT && errno != ENOTDIR;
-  if (!S_ISREG(status.st_mode)) return false;
+  if (!Status_Of_Name(name, status)) return errno != ENOENT && errno != ENOTDIR;
   File_Identity named{};
   named.device = static_cast<std::uint64_t>(status.st_dev);
   named.inode = static_cast<std::uint64_t>(status.st_ino);
-  named.kind = File_Kind::Regular;
-  return Same_Object(named, identity);
+  named.kind = S_ISREG(status.st_mode) ? File_Kind::Regular : File_Kind::Other;
+  return named.kind == identity.kind && Same_Object(named, identity);
 }
 
-// The name is first moved to a name of the file's own in the same folder, never replacing anything there, and what was
-// moved is checked through the descriptor still open (so its inode number cannot have gone to another file): removed if
-// it is the run's own, else put back, again never replacing. Whatever another process renames onto the name at any
-// moment is thus never removed; at worst, should a third file take the name
-// before the one moved is put back, the one moved stays under the private
-// name. Where the file system cannot rename without replacing, the made
-// file is left, empty.
-// Only a file this run holds locked is removed: another run may have
-// opened it and be about to lock it, but every run checks, once it holds
-// its lock, that its file still has its name (Still_Named), so one that
-// gets the lock after this run has let go finds its file gone and is
-// refused, having written nothing. Without the lock nothing proves the file
-// unused, and an empty file is a lesser harm than a lost table.
-void Close_And_Remove_Made_File(const char* name, const File_Identity& identity, int descriptor, std::FILE* stream,
-                                bool locked) noexcept {
-  char aside[Longest_Temp_Name + 1];
-  if (locked && Folder_Of(name, aside, sizeof aside) && Aside_Name_In(aside, sizeof aside, identity) &&
-      renameat2(AT_FDCWD, name, AT_FDCWD, aside, RENAME_NOREPLACE) == 0) {
-    struct stat moved {};
-    File_Identity open_identity{};
-    const bool own = Status_Of_Name(aside, moved, false) && S_ISREG(moved.st_mode) &&
-                     Identity_Of(descriptor, open_identity) && Same_Object(open_identity, identity) &&
-                     static_cast<std::uint64_t>(moved.st_dev) == open_identity.device &&
-                     static_cast<std::uint64_t>(moved.st_ino) == open_identity.inode;
-    if (!own || unlink(aside) != 0) renameat2(AT_FDCWD, aside, AT_FDCWD, name, RENAME_NOREPLACE);
-  }
-  if (stream != nullptr) {
-    std::fclose(stream);
-  } else {
-    close(descriptor);
-  }
-}
+// Never: whatever is checked first, the name may lead to another file by
+// the time of the unlink, and an empty file left behind is a lesser harm
+// than another program's file, or another run's table, taken away.
+void Remove_Made_File(const char*, const File_Identity&) noexcept {}
 
 bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   struct stat status {};

@@ -1,7 +1,8 @@
 // Host file services over the Windows C library's descriptors and the
-// handles behind them. Files are opened in text mode ('t' appended to the
-// mode string, _O_TEXT on the descriptor): LF is stored as CR LF and CR LF
-// read back as LF. A file's identity is its volume serial number and file
+// handles behind them. A file that is read is opened in text mode ('t'
+// appended to the mode string, _O_TEXT on the descriptor), under which CR
+// LF is read back as LF; a file that is written is binary, the layer
+// storing its own CR LF line ends (Stored_Line_End). A file's identity is its volume serial number and file
 // index; the lock is one byte far past any end of file, taken without
 // waiting (exclusive by a writer, shared by a reader), so it keeps a
 // writer and other runs' readers apart and leaves other readers alone.
@@ -47,28 +48,20 @@ int Open_Text(const char* name, int flags) noexcept {
 
 }  // namespace
 
-// A file to be made is first asked for as a new one, so that the run knows
-// it made it; one that exists is then opened as it is, and should the name
-// come and go between the two, the last try is the plain one, never taken
-// for a file the run made. The host makes no file without a name, so
-// `unnamed_first` changes nothing: a file made here is named from the start.
-int Open_Descriptor(const char* name, Open_Access access, bool create, bool /*unnamed_first*/, Made_As& made) noexcept {
+int Open_By_Name(const char* name, Open_Access access, Open_Way way) noexcept {
   const int flags = access == Open_Access::Read ? _O_RDONLY : access == Open_Access::Write ? _O_WRONLY : _O_RDWR;
-  made = Made_As::Existing;
-  if (!create) return Open_Text(name, flags);
-  constexpr int Tries = 3;
-  for (int attempt = 0; attempt < Tries; ++attempt) {
-    const int fresh = Open_Text(name, flags | _O_CREAT | _O_EXCL);
-    if (fresh >= 0) {
-      made = Made_As::Named;
-      return fresh;
-    }
-    if (errno != EEXIST) return -1;
-    const int existing = Open_Text(name, flags);
-    if (existing >= 0 || errno != ENOENT) return existing;
-  }
-  return Open_Text(name, flags | _O_CREAT);
+  const int how = way == Open_Way::New ? _O_CREAT | _O_EXCL : way == Open_Way::Either ? _O_CREAT : 0;
+  return Open_Text(name, flags | how);
 }
+
+// The host makes no file without a name: every output is made under it.
+int Make_Unnamed_Beside(const char*, Open_Access) noexcept {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+// Never asked: no file is made without a name here.
+bool Link_Name(int, const char*) noexcept { return false; }
 
 // The volume and the file index, from the handle: GetFileInformationByHandle
 // refuses the standard handles under Wine, FileIdInfo does not (but gives
@@ -111,28 +104,17 @@ bool Identity_Of(int descriptor, File_Identity& identity) noexcept {
   return Identity_Of_Handle(Handle_Of(descriptor), identity);
 }
 
-// Never asked: no file is made Unnamed here.
-Naming_Result Give_Name(int, const char*) noexcept { return Naming_Result::Not_Named; }
-
 // A file a run holds open can be neither deleted nor renamed here (the C
 // library opens without FILE_SHARE_DELETE), so the name of a file this run
 // has locked cannot have been taken from it.
-bool Still_Named(const char*, const File_Identity&) noexcept { return true; }
+bool Name_Leads_To(const char*, const File_Identity&) noexcept { return true; }
 
-// The run's own descriptor is closed first, as its handle would keep the
-// file from being deleted. The file is then opened by its name for
-// deletion and checked through that handle, so that what is deleted is what
-// was checked. A file another run or program still has open cannot be
-// opened for deletion (a sharing violation), so a file someone else is
-// using is never removed, whatever the order of the two runs' steps, and
-// whether this run got its lock or not.
-void Close_And_Remove_Made_File(const char* name, const File_Identity& identity, int descriptor, std::FILE* stream,
-                                bool /*locked*/) noexcept {
-  if (stream != nullptr) {
-    std::fclose(stream);
-  } else {
-    _close(descriptor);
-  }
+// The file, which the run has closed, is opened by its name for deletion
+// and checked through that handle, so that what is deleted is what was
+// checked. A file another run or program still has open cannot be opened
+// for deletion (a sharing violation), so a file someone else is using is
+// never removed, whatever the order of the two runs' steps.
+void Remove_Made_File(const char* name, const File_Identity& identity) noexcept {
   const HANDLE handle =
       CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
