@@ -207,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Seven bytes of plan: the first fault (operation, count, error), flags
   // (bit 0: the first fault for ever; 1: a temporary output; 2: small
   // buffers; 3: no files without a name; 4: the output name already names
-  // a file), the second fault.
+  // a file; 5: a C library whose close calls a failed last write success),
+  // the second fault.
   constexpr std::size_t Plan_Bytes = 7;
   if (size < Plan_Bytes) return 0;
   fault_plan::Plan plan;
@@ -225,6 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool small_buffers = (data[3] & 4) != 0;
   plan.no_unnamed_files = (data[3] & 8) != 0;
   const bool output_existed = (data[3] & 16) != 0;
+  plan.lying_close = (data[3] & 32) != 0;
   const std::string input(reinterpret_cast<const char*>(data + Plan_Bytes), size - Plan_Bytes);
   if (std::FILE* in = std::fopen((work_dir + "/in").c_str(), "wb")) {
     std::fwrite(input.data(), 1, input.size(), in);
@@ -242,13 +244,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto judge = [&](bool holds, const char* rule) {
     if (holds) return;
     std::fprintf(stderr,
-                 "faults %d #%d%s errno %d and %d #%d errno %d, %s output%s, %s buffers: %s\n"
+                 "faults %d #%d%s errno %d and %d #%d errno %d, %s output%s, %s buffers%s: %s\n"
                  "  clean: [%s] %zu bytes\n  first: [%s] %zu bytes\n  second: [%s] %zu bytes\n",
                  static_cast<int>(plan.faults[0].operation), plan.faults[0].count,
                  plan.faults[0].for_ever ? " for ever" : "", plan.faults[0].error,
                  static_cast<int>(plan.faults[1].operation), plan.faults[1].count, plan.faults[1].error,
                  temporary_output ? "temporary" : "named", plan.no_unnamed_files ? " (named way)" : "",
-                 small_buffers ? "small" : "usual", rule, clean.report.c_str(), clean.output.size(),
+                 small_buffers ? "small" : "usual", plan.lying_close ? ", a lying close" : "", rule, clean.report.c_str(), clean.output.size(),
                  first.report.c_str(), first.output.size(), second.report.c_str(), second.output.size());
     std::abort();
   };
@@ -281,7 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   judge(reached || (first.report == clean.report && first.output == (temporary_output ? untouched : clean.output)),
         "a run without its fault differs from the clean run");
   if (first.report.empty()) {
-    judge(first.output == (temporary_output ? untouched : clean.output), "a complete run without the exact table");
+    judge(first.output == (temporary_output ? untouched : clean.output),
+          plan.lying_close ? "a failed write at the close was called success" : "a complete run without the exact table");
   } else {
     judge(temporary_output ? first.output == untouched
                            : first.stage != Stage::Created || Is_Kept_Prefix(first.output, clean.output),

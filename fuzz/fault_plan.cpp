@@ -29,10 +29,10 @@ int __real_ftruncate(int descriptor, off_t length);
 int __real_ftruncate64(int descriptor, off64_t length);
 int __real_unlink(const char* name);
 int __real_linkat(int from_folder, const char* from, int to_folder, const char* to, int flags);
-int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags);
 int __real_fstatat(int folder, const char* name, struct stat* status, int flags);
 int __real_fstatat64(int folder, const char* name, struct stat64* status, int flags);
 std::FILE* __real_fdopen(int descriptor, const char* mode);
+int __real_fclose(std::FILE* stream);
 int __real_fileno(std::FILE* stream);
 void* __real_malloc(std::size_t size);
 }
@@ -287,9 +287,11 @@ int __wrap_linkat(int from_folder, const char* from, int to_folder, const char* 
   return __real_linkat(from_folder, from, to_folder, to, flags);
 }
 
-int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
-  if (Fails(Operation::Name)) return -1;
-  return __real_renameat2(from_folder, from, to_folder, to, flags);
+// The lying host: its close writes out what is buffered and closes, but
+// says it succeeded whatever its write did.
+int __wrap_fclose(std::FILE* stream) {
+  const int closed = __real_fclose(stream);
+  return fault_plan::armed.lying_close ? 0 : closed;
 }
 
 std::FILE* __wrap_fdopen(int descriptor, const char* mode) {

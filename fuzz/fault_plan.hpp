@@ -21,7 +21,7 @@ enum class Operation : std::uint8_t {
   Unlink,    // unlink
   Stream,    // fdopen: the stream over a descriptor
   Allocate,  // malloc, under the layer's budgeted allocator
-  Name,      // linkat and renameat2: giving a file a name, or moving one
+  Name,      // linkat: giving a file made without a name its name
   None,
 };
 inline constexpr int Operation_Count = static_cast<int>(Operation::None);
@@ -33,11 +33,15 @@ struct Fault {
   int error = 0;          // the errno it fails with
 };
 
-// Up to two faults, and whether the file system can make files without a
-// name (when it cannot, the temporary file is made the named way).
+// Up to two faults; whether the file system can make files without a
+// name (when it cannot, the temporary file is made the named way); and
+// whether the C library's close of a stream reports success whatever its
+// own last write did, as one host's does, so that only a layer that
+// checks the flush itself can know.
 struct Plan {
   Fault faults[2];
   bool no_unnamed_files = false;
+  bool lying_close = false;
 };
 
 // Arms the plan (counts start again from zero) or, with None, disarms it.

@@ -16,8 +16,8 @@ set(squares_fault_wraps
     ftruncate64
     unlink
     linkat
-    renameat2
     fdopen
+    fclose
     fileno
     malloc)
 list(TRANSFORM squares_fault_wraps PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE SQUARES_FAULT_LINK_OPTIONS)
