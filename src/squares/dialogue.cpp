@@ -39,6 +39,7 @@ void Dialogue() {
   Put("Enter input file name.");
   Get_Line(input_file_name, last_in);
   Open(input_file, File_Mode::In_File, Typed(input_file_name, last_in), "");
+  Set_Buffer_Size(input_file, Table_Block_Size);
   Put(" INPUT file successfully opened ");
   New_Line();
 

@@ -117,8 +117,9 @@ inline constexpr int Stray_End_Mark = 0x1A;
 // Whether a stream over a regular file that has just met its end met it at
 // an end-of-file mark that is not the file's last byte: a host whose text
 // mode ends a file at any such mark does that, and the rest of the file
-// was never read. Never on a host without that rule.
-bool Ended_At_Stray_End_Mark(std::FILE* stream) noexcept;
+// was never read. Never on a host without that rule. `buffer_size`: the
+// size of the buffer the stream was given, 0 for the host's own.
+bool Ended_At_Stray_End_Mark(std::FILE* stream, std::size_t buffer_size) noexcept;
 
 // The size the host really gave a block of the C library's allocator.
 std::size_t Usable_Size(void* block) noexcept;

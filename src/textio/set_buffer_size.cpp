@@ -9,14 +9,15 @@
 
 #include "textio/host_files.hpp"
 #include "textio/memory_budget.hpp"
-#include "textio/put.hpp"
+#include "textio/messages.hpp"
 
 namespace textio {
 
 void Set_Buffer_Size(File_Handle file, std::size_t bytes) {
-  Check_Write_Status(file);
+  if (file == nullptr) Raise(messages::Write_Handle_Not_Open);
   if (file->is_system_file || file->shared_status == Shared_Status::Yes || file->given_buffer != nullptr) return;
-  if (bytes <= BUFSIZ || Is_Terminal(Descriptor_Of(file->stream))) return;
+  if (bytes <= BUFSIZ) return;
+  if (file->mode == File_Mode::In_File ? !file->is_regular_file : Is_Terminal(Descriptor_Of(file->stream))) return;
   auto* const buffer = static_cast<char*>(Allocate_If_Possible(bytes));
   if (buffer == nullptr) return;
   if (std::setvbuf(file->stream, buffer, _IOFBF, bytes) != 0) {
@@ -24,6 +25,7 @@ void Set_Buffer_Size(File_Handle file, std::size_t bytes) {
     return;
   }
   file->given_buffer = buffer;
+  file->given_buffer_size = bytes;
 }
 
 }  // namespace textio

@@ -61,8 +61,10 @@ struct Text_File {
   // standard files, which are compared by their own rule.
   File_Identity identity;
   // The buffer Set_Buffer_Size gave the stream, released once the stream
-  // is closed; null while the stream keeps the host's own.
+  // is closed, and its size; null and 0 while the stream keeps the host's
+  // own.
   char* given_buffer;
+  std::size_t given_buffer_size;
 
   std::string_view Name() const noexcept { return {name, name_length}; }
   std::string_view Form() const noexcept { return {form, form_length}; }

@@ -109,6 +109,46 @@ TEST(OutputWrites, BlocksOf128KiBToAFileAndLinesToATerminal) {
   EXPECT_EQ(to_terminal, line_by_line);
 }
 
+// The input is read from a regular file in whole blocks of 128 KiB, and
+// from a pipe as its bytes arrive: the table either way.
+TEST(InputReads, BlocksOf128KiBFromAFileAndAsTheyArriveFromAPipe) {
+  SKIP_WITHOUT_TRACER();
+  constexpr std::size_t Block = 128 * 1024;
+  constexpr int Count = 60'000;  // an input of about 340 KB
+  const std::string input = Numbers(Count);
+  Scratch_Dir dir;
+  Scratch_Dir temp;
+  Write_File(dir / "nums.txt", input);
+  // Counted from the program's first call of its own (the unblocking of
+  // the fault signals at start-up), after the loader's reads: then every
+  // read above descriptor 2 is the input's.
+  bool armed = false;
+  std::vector<unsigned long long> sizes;
+  const auto traced = test_support::Run_Traced(
+      test_support::Squares_Binary(), {}, Options_In(dir, temp, "nums.txt\nsq.txt\n"), [&](const System_Call& call) {
+        armed = armed || (call.number == SYS_rt_sigprocmask && call.arguments[0] == SIG_UNBLOCK);
+        if (armed && call.number == SYS_read && call.arguments[0] > 2) sizes.push_back(call.arguments[2]);
+        return 0;
+      });
+  EXPECT_EQ(traced.result.exit_status, 0) << traced.result.err;
+  EXPECT_EQ(Read_File(dir / "sq.txt"), Table_For(Count));
+  ASSERT_EQ(sizes.size(), (input.size() + Block - 1) / Block + 1) << "every block, then the read that finds the end";
+  for (const unsigned long long size : sizes) EXPECT_EQ(size, Block);
+
+  Scratch_Dir piped_dir;
+  ASSERT_EQ(mkfifo((piped_dir / "fifo").c_str(), 0600), 0);
+  test_support::Run_Options options = Options_In(piped_dir, temp, "fifo\nsq.txt\n");
+  options.while_running = [&](pid_t) {
+    const int fifo = open((piped_dir / "fifo").c_str(), O_WRONLY);
+    if (fifo < 0) return;
+    EXPECT_EQ(write(fifo, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fifo);
+  };
+  const auto piped = Run_Squares(piped_dir, "fifo\nsq.txt\n", options);
+  EXPECT_EQ(piped.exit_status, 0) << piped.err;
+  EXPECT_EQ(Read_File(piped_dir / "sq.txt"), Table_For(Count));
+}
+
 // Where the file system keeps no locks (the lock call fails with ENOLCK,
 // EOPNOTSUPP or EINVAL, in either family or both) the output is written
 // unlocked; any other refusal of the output's lock refuses the output, and

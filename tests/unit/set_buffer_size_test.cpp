@@ -7,12 +7,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "layer_fixture.hpp"
 #include "textio/close.hpp"
+#include "textio/number_reader.hpp"
 #include "textio/open_create.hpp"
 #include "textio/put.hpp"
 #include "textio/put_integer.hpp"
@@ -84,11 +88,17 @@ TEST(SetBufferSize, FilesThatKeepTheHostsBuffering) {
   EXPECT_EQ(Raised([&] { Set_Buffer_Size(not_open, Block); }), Failure_Text(Error_Kind::STATUS_ERROR, "s-fileio:187"));
 
   Scratch_Dir dir;
-  Write_File(dir / "in.txt", "1\n");
-  File_Handle input = nullptr;
-  Open(input, File_Mode::In_File, (dir / "in.txt"));
-  EXPECT_EQ(Raised([&] { Set_Buffer_Size(input, Block); }), Failure_Text(Error_Kind::MODE_ERROR, "s-fileio:189"));
-  Close_Quietly(input);
+  // A pipe being read keeps the host's buffer, so its bytes are read as
+  // they arrive (a regular file being read takes the buffer: see below).
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int writer_end = open((dir / "fifo").c_str(), O_RDWR);
+  ASSERT_GE(writer_end, 0);
+  File_Handle piped = nullptr;
+  Open(piped, File_Mode::In_File, (dir / "fifo"));
+  Set_Buffer_Size(piped, Block);
+  EXPECT_EQ(piped->given_buffer, nullptr);
+  Close_Quietly(piped);
+  close(writer_end);
 
   Set_Buffer_Size(Standard_Output(), Block);
   EXPECT_EQ(Standard_Output()->given_buffer, nullptr);
@@ -108,13 +118,47 @@ TEST(SetBufferSize, FilesThatKeepTheHostsBuffering) {
   int terminal = -1;
   int other_end = -1;
   if (openpty(&terminal, &other_end, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal here";
-  File_Handle on_terminal = nullptr;
-  Create(on_terminal, File_Mode::Out_File, ttyname(other_end));
-  Set_Buffer_Size(on_terminal, Block);
-  EXPECT_EQ(on_terminal->given_buffer, nullptr);
-  Close_Quietly(on_terminal);
+  for (const File_Mode mode : {File_Mode::Out_File, File_Mode::In_File}) {
+    File_Handle on_terminal = nullptr;
+    if (mode == File_Mode::In_File) {
+      Open(on_terminal, mode, ttyname(other_end));
+    } else {
+      Create(on_terminal, mode, ttyname(other_end));
+    }
+    Set_Buffer_Size(on_terminal, Block);
+    EXPECT_EQ(on_terminal->given_buffer, nullptr);
+    Close_Quietly(on_terminal);
+  }
   close(other_end);
   close(terminal);
+}
+
+// A regular file being read takes the buffer; the numbers and counters
+// read through it, across every block's edge, are what the host's buffer
+// gives.
+TEST(SetBufferSize, ARegularInputReadsAsWithTheHostsBuffer) {
+  Scratch_Dir dir;
+  std::string numbers;
+  for (int k = 0; k < 60'000; ++k) numbers += std::to_string(k * 7 - 100'000) + (k % 5 == 4 ? "\n" : " \t ");
+  Write_File(dir / "in.txt", numbers);
+  const auto read_all = [&](bool given) {
+    File_Handle input = nullptr;
+    Open(input, File_Mode::In_File, (dir / "in.txt"));
+    if (given) {
+      Set_Buffer_Size(input, Block);
+      EXPECT_NE(input->given_buffer, nullptr);
+      EXPECT_EQ(input->given_buffer_size, Block);
+    }
+    std::vector<Integer> items;
+    Number_Reader reader(input);
+    Integer item = 0;
+    while (reader.Get_Unless_End_Of_File(item)) items.push_back(item);
+    items.push_back(static_cast<Integer>(input->line));
+    items.push_back(static_cast<Integer>(input->col));
+    Close_Quietly(input);
+    return items;
+  };
+  EXPECT_EQ(read_all(true), read_all(false));
 }
 
 }  // namespace

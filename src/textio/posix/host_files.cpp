@@ -260,7 +260,7 @@ int Descriptor_Of(std::FILE* stream) noexcept { return fileno(stream); }
 bool Is_Terminal(int descriptor) noexcept { return isatty(descriptor) == 1; }
 
 // No text mode here: a file ends where its bytes do.
-bool Ended_At_Stray_End_Mark(std::FILE*) noexcept { return false; }
+bool Ended_At_Stray_End_Mark(std::FILE*, std::size_t) noexcept { return false; }
 
 std::size_t Usable_Size(void* block) noexcept { return malloc_usable_size(block); }
 

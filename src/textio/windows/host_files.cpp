@@ -267,10 +267,11 @@ bool Is_Terminal(int descriptor) noexcept { return _isatty(descriptor) != 0; }
 // block before the position; and any Ctrl-Z before the last byte means
 // the first one, where reading stopped, is before it too. The bytes the
 // stream took are looked at again without moving the position: a stretch
-// as long as any block the library reads, up to (not including) the last
-// byte.
-bool Ended_At_Stray_End_Mark(std::FILE* stream) noexcept {
-  constexpr std::int64_t Longest_Block = std::int64_t{64} << 10;
+// as long as any block the library reads (its own buffer's, or the one the
+// stream was given), up to (not including) the last byte.
+bool Ended_At_Stray_End_Mark(std::FILE* stream, std::size_t buffer_size) noexcept {
+  const std::int64_t Longest_Block =
+      std::max<std::int64_t>(std::int64_t{64} << 10, static_cast<std::int64_t>(buffer_size));
   const HANDLE handle = Handle_Of(_fileno(stream));
   LARGE_INTEGER size{};
   LARGE_INTEGER position{};
