@@ -2,9 +2,9 @@
 // which Get of one character moves a file's counters (a line mark ends the
 // line, a page mark the page, any other byte is one column), and the two
 // sets of counters it is applied to. Every reader counts through these:
-// Get of one character and the pending marks byte by byte, the separator
-// sweep by the byte and by the run (separators.hpp: Count_Run, which comes
-// to the same as counting each byte of the run by this rule).
+// Get of one character, Get_Line and the pending marks byte by byte, the
+// separator sweep by the byte and by the run (separators.hpp: Count_Run,
+// which comes to the same as counting each byte of the run by this rule).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,14 @@
 #include "textio/text_file.hpp"
 
 namespace textio {
+
+// The page step, for either set of counters: the next page (held at its
+// top), from its first line. The column stays where it was.
+template <class Line>
+inline void Next_Page(Count& page, Line& line) noexcept {
+  Advance(page);
+  line = 1;
+}
 
 // A file's counters, taken out of the record while a run of bytes is
 // counted. The page is held at Count_Last at every step, as it seldom
@@ -27,10 +35,7 @@ struct Counters {
   void Add_Lines(unsigned lines) noexcept { line += lines; }
   void Add_Columns(std::size_t columns) noexcept { col += columns; }
   void Set_Column(std::size_t column) noexcept { col = column; }
-  void Next_Page() noexcept {
-    Advance(page);
-    line = 1;
-  }
+  void Next_Page() noexcept { textio::Next_Page(page, line); }
 };
 
 // A running count held at Count_Last.
@@ -49,14 +54,14 @@ inline void Store_Counters(const Counters& at, Text_File& file) noexcept {
 }
 
 // The record's own counters, held at their top at every step. What is
-// added at once is a run's and a token's few lines and columns, far below
-// a Count's top.
+// added at once is a run's and a token's few lines and columns, or a
+// line's characters held as a Count (To_Count), never past a Count's top.
 struct Record_Counters {
   Text_File& file;
   void Add_Lines(unsigned lines) noexcept { Advance(file.line, static_cast<Count>(lines)); }
   void Add_Columns(std::size_t columns) noexcept { Advance(file.col, static_cast<Count>(columns)); }
   void Set_Column(std::size_t column) noexcept { file.col = static_cast<Count>(column); }
-  void Next_Page() noexcept { Count_Page_Mark(file); }
+  void Next_Page() noexcept { textio::Next_Page(file.page, file.line); }
 };
 
 // The rule, for one byte passed: a line mark, a page mark (where the file
@@ -73,6 +78,12 @@ inline void Count_Page_Mark_Passed(Counter_Set& at) noexcept {
 template <class Counter_Set>
 inline void Count_Column(Counter_Set& at) noexcept {
   at.Add_Columns(1);
+}
+// So many bytes that are neither mark, each one column: a line's
+// characters, held as a Count.
+template <class Counter_Set>
+inline void Count_Columns(Counter_Set& at, Count columns) noexcept {
+  at.Add_Columns(static_cast<std::size_t>(columns));
 }
 
 }  // namespace textio

@@ -1,6 +1,7 @@
 // Get_Line into a bounded buffer. On a console or pipe it never reads past
 // the line mark, so it returns as soon as the user ends the line.
 #include "textio/byte_stream.hpp"
+#include "textio/counters.hpp"
 #include "textio/get_text.hpp"
 #include "textio/standard_files.hpp"
 
@@ -8,6 +9,7 @@ namespace textio {
 
 void Get_Line(File_Handle file, std::span<char> item, std::size_t& last) {
   Check_Read_Status(file);
+  Record_Counters at{*file};
   last = 0;
   if (item.empty()) return;
 
@@ -20,7 +22,7 @@ void Get_Line(File_Handle file, std::span<char> item, std::size_t& last) {
       if (c == Line_Mark) break;
       item[last++] = static_cast<char>(c);
       if (last == item.size()) {
-        Advance(file->col, To_Count(last));
+        Count_Columns(at, To_Count(last));
         return;
       }
       c = Getc(file, Text_Read_Messages);
@@ -28,15 +30,14 @@ void Get_Line(File_Handle file, std::span<char> item, std::size_t& last) {
     }
   }
 
-  Advance(file->line);
-  file->col = 1;
+  Count_Line_Mark(at);
   if (file->before_lm_pm) {
     file->before_lm_pm = false;
-    Count_Page_Mark(*file);
+    Count_Page_Mark_Passed(at);
   } else if (Has_Page_Marks(*file)) {
     const int c = Getc(file, Text_Read_Messages);
     if (Is_Page_Mark(c, *file)) {
-      Count_Page_Mark(*file);
+      Count_Page_Mark_Passed(at);
     } else {
       Ungetc(c, file, Text_Read_Messages);
     }

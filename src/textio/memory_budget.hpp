@@ -1,5 +1,6 @@
 // The program's one allocator. Every block the program takes (the start-up
-// work area, file records, names, forms, temporary-name entries) is counted
+// work area, file records, names, forms, temporary-name entries, the
+// buffers given to the input's and the output's streams) is counted
 // against a budget read from VESK_MEMORY_LIMIT at the first allocation, so
 // that a run can be held to a fixed amount of memory and fails cleanly with
 // STORAGE_ERROR when it would go beyond it.

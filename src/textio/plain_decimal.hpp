@@ -135,7 +135,7 @@ inline const char* Underscored_Digits_End(const char* next, const char* const en
   }
 }
 
-// The usual number, an optional sign and at most nine decimal digits
+// A plain decimal: an optional sign and at most nine decimal digits
 // (single underscores between them allowed), in [next, end): the end of
 // its literal, or null when the bytes there are anything else (a longer
 // numeral, a based part, an exponent) or may go on past `end`. Where it

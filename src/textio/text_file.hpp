@@ -119,11 +119,4 @@ inline Count To_Count(std::size_t length) noexcept {
   return length < static_cast<std::size_t>(Count_Last) ? static_cast<Count>(length) : Count_Last;
 }
 
-// A page mark passed: the next page, from its first line.
-inline void Count_Page_Mark(Count& page, Count& line) noexcept {
-  Advance(page);
-  line = 1;
-}
-inline void Count_Page_Mark(Text_File& file) noexcept { Count_Page_Mark(file.page, file.line); }
-
 }  // namespace textio

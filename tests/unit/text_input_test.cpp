@@ -82,6 +82,16 @@ TEST(GetCharacter, PassesOverMarksAndCountsThem) {
   EXPECT_EQ(Raised([&] { Get(file, c); }), Failure_Text(Error_Kind::END_ERROR, "a-textio:409"));
   Close(file);
 
+  // A page mark starts the line again but leaves the column where it was.
+  File_Handle mid_line = layer_test::Open_Regular(dir, "a\fb");
+  Get(mid_line, c);
+  Get(mid_line, c);
+  EXPECT_EQ(c, 'b');
+  EXPECT_EQ(mid_line->page, 2);
+  EXPECT_EQ(mid_line->line, 1);
+  EXPECT_EQ(mid_line->col, 3);
+  Close(mid_line);
+
   // In a pipe a form feed is an ordinary character.
   File_Handle pipe = layer_test::Open_Pipe("\n\f");
   Get(pipe, c);
