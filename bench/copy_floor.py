@@ -2,7 +2,8 @@
 """Times squares against the copy floor: reading the input and writing the
 table's bytes without computing anything (`cat IN >/dev/null; cat EXPECTED
 >OUT`), on the same files, in interleaved runs. Prints each side's median
-wall time and the ratio squares / floor with its spread over the pairs,
+wall time and CPU time (user + kernel, the floor's two cats included), the
+ratios squares / floor of both with their spread over the pairs,
 and for each program its share of time in the kernel, its read and write
 calls (from /proc/PID/io, taken before the process is reaped) and its peak
 resident memory (from GNU time in one more run: a child forked from this
@@ -129,12 +130,18 @@ def host_writes_to(command, work, path_in, path_out):
 
 
 def time_copy(path_in, path_expected, path_out):
+    """Wall and CPU seconds of the copy: the shell's usage, taken when it is
+    reaped, holds the two cats' that it reaped."""
     if os.path.exists(path_out):
         os.remove(path_out)
     start = time.perf_counter()
-    subprocess.run(["sh", "-c", 'cat "$1" >/dev/null; cat "$2" >"$3"', "copy", path_in, path_expected, path_out],
-                   check=True)
-    return time.perf_counter() - start
+    child = subprocess.Popen(["sh", "-c", 'cat "$1" >/dev/null; cat "$2" >"$3"', "copy", path_in, path_expected,
+                              path_out])
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit("the copy failed")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def main():
@@ -174,16 +181,22 @@ def main():
                     raise SystemExit(f"{command[-1]} did not write the expected table")
         times = {name: [] for name in commands}
         runs = {name: [] for name in commands}
-        copy_times, ratios, against_baseline = [], [], []
+        copy_times, copy_cpu, ratios, cpu_ratios, against_baseline = [], [], [], [], []
         for _ in range(args.runs):
             for name, command in commands.items():
                 runs[name].append(run_squares(command, work, path_in, path_out))
                 times[name].append(runs[name][-1].wall)
             if floor_command:
-                copy_times.append(time_squares(floor_command, work, path_in, path_out))
+                floor_run = run_squares(floor_command, work, path_in, path_out)
+                copy_times.append(floor_run.wall)
+                copy_cpu.append(floor_run.user + floor_run.system)
             else:
-                copy_times.append(time_copy(path_in, path_expected, path_out))
+                wall, cpu = time_copy(path_in, path_expected, path_out)
+                copy_times.append(wall)
+                copy_cpu.append(cpu)
             ratios.append(times["squares"][-1] / copy_times[-1])
+            squares_run = runs["squares"][-1]
+            cpu_ratios.append((squares_run.user + squares_run.system) / copy_cpu[-1])
             if args.baseline:
                 against_baseline.append(times["squares"][-1] / times["baseline"][-1])
         peaks = {name: peak_kib(command, work, path_in, path_out) for name, command in commands.items()}
@@ -192,9 +205,11 @@ def main():
             host_writes = {name: host_writes_to(command, work, path_in, path_out) for name, command in checked.items()}
     print(f"{args.numbers:,} numbers, {args.runs} interleaved rounds")
     floor_name = "Windows copy floor" if floor_command else "copy floor"
-    print(f"{floor_name}  median {statistics.median(copy_times):.3f} s")
+    print(f"{floor_name}  median {statistics.median(copy_times):.3f} s wall, "
+          f"{statistics.median(copy_cpu):.3f} s CPU")
     for name in commands:
-        print(f"{name:<11} median {statistics.median(times[name]):.3f} s")
+        cpu = statistics.median(r.user + r.system for r in runs[name])
+        print(f"{name:<11} median {statistics.median(times[name]):.3f} s wall, {cpu:.3f} s CPU")
     for name in commands:
         last = runs[name][-1]
         kernel = statistics.median(r.system / (r.user + r.system) for r in runs[name])
@@ -204,14 +219,15 @@ def main():
     for name, sizes in host_writes.items():
         common = ", ".join(f"{count:,} of {size:,} bytes" for size, count in sizes.most_common(3))
         print(f"{name:<11} {sum(sizes.values()):,} host write calls to the output ({common})")
-    print_ratio(f"squares / {floor_name}", ratios)
+    print_ratio(f"squares / {floor_name}, wall", ratios)
+    print_ratio(f"squares / {floor_name}, CPU", cpu_ratios)
     if args.baseline:
         print_ratio("squares / baseline", against_baseline)
 
 
 def print_ratio(what, ratios):
     ratios = sorted(ratios)
-    print(f"{what:<21} median {statistics.median(ratios):.2f}  (spread {ratios[0]:.2f} .. {ratios[-1]:.2f})")
+    print(f"{what:<30} median {statistics.median(ratios):.2f}  (spread {ratios[0]:.2f} .. {ratios[-1]:.2f})")
 
 
 if __name__ == "__main__":

@@ -64,6 +64,27 @@ struct Record_Counters {
   void Next_Page() noexcept { textio::Next_Page(file.page, file.line); }
 };
 
+// The record's counters where the reader has made sure that no step can
+// reach their top: while fewer bytes are left to read from the buffer than
+// the line and the column are below Count_Last, each byte moving either by
+// at most one (Far_Below_Top). Plain additions then give what holding
+// them gives.
+struct Record_Counters_Below_Top {
+  Text_File& file;
+  void Add_Lines(unsigned lines) noexcept { file.line += static_cast<Count>(lines); }
+  void Add_Columns(std::size_t columns) noexcept { file.col += static_cast<Count>(columns); }
+  void Set_Column(std::size_t column) noexcept { file.col = static_cast<Count>(column); }
+  void Next_Page() noexcept { textio::Next_Page(file.page, file.line); }
+};
+
+// Whether the counters are so far below their top that reading `bytes`
+// more bytes cannot bring the line or the column to it.
+inline bool Far_Below_Top(const Text_File& file, std::size_t bytes) noexcept {
+  const auto room = static_cast<std::size_t>(Count_Last) - bytes;
+  return bytes < static_cast<std::size_t>(Count_Last) && static_cast<std::size_t>(file.line) < room &&
+         static_cast<std::size_t>(file.col) < room;
+}
+
 // The rule, for one byte passed: a line mark, a page mark (where the file
 // has them: see Has_Page_Marks), or any other byte.
 template <class Counter_Set>

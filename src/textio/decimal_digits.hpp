@@ -73,7 +73,7 @@ std::uint64_t Scaled_Digits(std::uint32_t value) noexcept {
 // a blank before it; else without touching the byte before the digits,
 // its first character (a leading zero) stored where its second then goes.
 template <std::ptrdiff_t Pairs>
-char* Pairs_Before(char* end, std::uint32_t value, std::size_t room) noexcept {
+[[gnu::always_inline]] inline char* Pairs_Before(char* end, std::uint32_t value, std::size_t room) noexcept {
   const std::uint64_t leading_scaled = Scaled_Digits<Pairs>(value);
   std::uint64_t scaled = leading_scaled;
   char* const start = end - 2 * Pairs;

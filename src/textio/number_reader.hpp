@@ -21,6 +21,7 @@
 // What_Follows_Digits) and converts any other token with Convert_Token.
 #pragma once
 
+#include "textio/counters.hpp"
 #include "textio/general_token.hpp"
 #include "textio/get_integer.hpp"
 #include "textio/one_pass_reading.hpp"
@@ -85,7 +86,11 @@ class Number_Reader {
     buffer_ = Stream_Buffer(record_->stream);
     next_ = buffer_.Read_Begin();
     end_ = buffer_.Read_End();
-    word_number_stop_ = end_ - next_ >= Word_Number_Reach ? end_ - (Word_Number_Reach - 1) : next_;
+    // Near the counters' top (a file of some two thousand million lines)
+    // the word number is not tried: the tiers below hold them there.
+    const bool word_number = end_ - next_ >= Word_Number_Reach &&
+                             Far_Below_Top(*record_, static_cast<std::size_t>(end_ - next_));
+    word_number_stop_ = word_number ? end_ - (Word_Number_Reach - 1) : next_;
     page_marks_ = Has_Page_Marks(*record_);
   }
 

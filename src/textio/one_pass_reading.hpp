@@ -60,8 +60,9 @@ struct Token_In_Buffer {
 // sixteen blanks and line marks, then a byte above the blank that starts
 // what Parse_Word_Decimal reads. Where it applies, it gives what the one
 // pass gives (such a byte settles End_Of_File as false) and counts the
-// file's line and column itself; the page does not move. Null, with
-// nothing changed, for anything else.
+// file's line and column itself, by plain additions: the caller has made
+// sure they are Far_Below_Top for the bytes buffered; the page does not
+// move. Null, with nothing changed, for anything else.
 inline constexpr std::ptrdiff_t Word_Number_Reach = 16 + Word_Decimal_Reach;
 
 [[gnu::always_inline]] inline const char* Read_Word_Number(const char* next, Text_File& file, Integer& item) noexcept {
@@ -71,7 +72,7 @@ inline constexpr std::ptrdiff_t Word_Number_Reach = 16 + Word_Decimal_Reach;
     const char* const after = Parse_Word_Decimal(token, item);
     if (after == nullptr) return nullptr;
     // A plain decimal is never empty: the column runs on over it, held.
-    Record_Counters at{file};
+    Record_Counters_Below_Top at{file};
     Count_Run(run, static_cast<std::size_t>(after - token), at);
     return after;
   });

@@ -32,7 +32,8 @@ class Row_Writer {
     if (room_ < room_stop_ && Row_Image_Fits(first, first_width, second, second_width)) [[likely]] {
       room_ += Store_Row_Image(room_, first, first_width, second, second_width);
       buffer_.Commit_Up_To(room_);
-      Advance(record_->line);
+      // The line is far below its top while there is room (Reload_State).
+      ++record_->line;
       record_->col = 1;
       return;
     }
@@ -64,7 +65,11 @@ class Row_Writer {
     // another takes the three calls.
     if (Line_End_Of(*record_) != Stored_Line_End) return;
     buffer_ = Stream_Buffer(record_->stream);
-    if (buffer_.Write_Room() < Row_Block) return;
+    // Each row in the room is at least one byte, so a line this far below
+    // its top cannot reach it before the room is used up; a file nearer
+    // takes the three calls, which hold it there.
+    const std::size_t room = buffer_.Write_Room();
+    if (room < Row_Block || static_cast<std::size_t>(Count_Last - record_->line) <= room) return;
     room_ = buffer_.Room_Begin();
     room_stop_ = buffer_.Room_End() - (Row_Block - 1);
   }

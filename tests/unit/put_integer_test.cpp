@@ -158,30 +158,35 @@ TEST(PutRow, TheSameAsItsThreeCalls) {
   for (const Row& row : rows) {
     for (const int line_length : {0, 30}) {
       for (const Number_Base base : {10, 16}) {
-        for (std::size_t filled = Size - 40; filled <= Size; ++filled) {
-          Recorded_Output one_step(Size, _IOFBF);
-          Recorded_Output through_writer(Size, _IOFBF);
-          Recorded_Output three_calls;  // unbuffered: no shortcut can apply
-          const std::string before(filled, 'a');
-          Default_Base = base;
-          for (Recorded_Output* out : {&one_step, &through_writer, &three_calls}) {
-            out->record.line_length = line_length;
-            Put(out->file, before);
-          }
-          Row_Writer writer(through_writer.file);
-          for (int k = 0; k < 3; ++k) {
-            Put_Row(one_step.file, row.first, row.first_width, row.second, row.second_width);
-            writer.Put_Row(row.first, row.first_width, row.second, row.second_width);
-            Put(three_calls.file, row.first, row.first_width);
-            Put(three_calls.file, row.second, row.second_width);
-            New_Line(three_calls.file);
-          }
-          Default_Base = 10;
-          for (Recorded_Output* out : {&one_step, &through_writer}) {
-            std::fflush(out->record.stream);
-            EXPECT_EQ(out->All(), three_calls.All()) << row.first << " " << filled;
-            EXPECT_EQ(out->record.line, three_calls.record.line);
-            EXPECT_EQ(out->record.col, three_calls.record.col);
+        // From the first line, and two lines below the top, where the line
+        // is held: the writer's rows in the buffer never count past it.
+        for (const Count start_line : {Count{1}, Count{Count_Last - 2}}) {
+          for (std::size_t filled = Size - 40; filled <= Size; ++filled) {
+            Recorded_Output one_step(Size, _IOFBF);
+            Recorded_Output through_writer(Size, _IOFBF);
+            Recorded_Output three_calls;  // unbuffered: no shortcut can apply
+            const std::string before(filled, 'a');
+            Default_Base = base;
+            for (Recorded_Output* out : {&one_step, &through_writer, &three_calls}) {
+              out->record.line_length = line_length;
+              out->record.line = start_line;
+              Put(out->file, before);
+            }
+            Row_Writer writer(through_writer.file);
+            for (int k = 0; k < 3; ++k) {
+              Put_Row(one_step.file, row.first, row.first_width, row.second, row.second_width);
+              writer.Put_Row(row.first, row.first_width, row.second, row.second_width);
+              Put(three_calls.file, row.first, row.first_width);
+              Put(three_calls.file, row.second, row.second_width);
+              New_Line(three_calls.file);
+            }
+            Default_Base = 10;
+            for (Recorded_Output* out : {&one_step, &through_writer}) {
+              std::fflush(out->record.stream);
+              EXPECT_EQ(out->All(), three_calls.All()) << row.first << " " << filled;
+              EXPECT_EQ(out->record.line, three_calls.record.line);
+              EXPECT_EQ(out->record.col, three_calls.record.col);
+            }
           }
         }
       }
