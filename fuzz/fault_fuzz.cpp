@@ -243,15 +243,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto judge = [&](bool holds, const char* rule) {
     if (holds) return;
-    std::fprintf(stderr,
-                 "faults %d #%d%s errno %d and %d #%d errno %d, %s output%s, %s buffers%s: %s\n"
-                 "  clean: [%s] %zu bytes\n  first: [%s] %zu bytes\n  second: [%s] %zu bytes\n",
-                 static_cast<int>(plan.faults[0].operation), plan.faults[0].count,
-                 plan.faults[0].for_ever ? " for ever" : "", plan.faults[0].error,
-                 static_cast<int>(plan.faults[1].operation), plan.faults[1].count, plan.faults[1].error,
-                 temporary_output ? "temporary" : "named", plan.no_unnamed_files ? " (named way)" : "",
-                 small_buffers ? "small" : "usual", plan.lying_close ? ", a lying close" : "", rule, clean.report.c_str(), clean.output.size(),
-                 first.report.c_str(), first.output.size(), second.report.c_str(), second.output.size());
+    std::fprintf(
+        stderr,
+        "faults %d #%d%s errno %d and %d #%d errno %d, %s output%s, %s buffers%s: %s\n"
+        "  clean: [%s] %zu bytes\n  first: [%s] %zu bytes\n  second: [%s] %zu bytes\n",
+        static_cast<int>(plan.faults[0].operation), plan.faults[0].count, plan.faults[0].for_ever ? " for ever" : "",
+        plan.faults[0].error, static_cast<int>(plan.faults[1].operation), plan.faults[1].count, plan.faults[1].error,
+        temporary_output ? "temporary" : "named", plan.no_unnamed_files ? " (named way)" : "",
+        small_buffers ? "small" : "usual", plan.lying_close ? ", a lying close" : "", rule, clean.report.c_str(),
+        clean.output.size(), first.report.c_str(), first.output.size(), second.report.c_str(), second.output.size());
     std::abort();
   };
   judge(Read_All(work_dir + "/in") == input, "the input changed");
@@ -283,8 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   judge(reached || (first.report == clean.report && first.output == (temporary_output ? untouched : clean.output)),
         "a run without its fault differs from the clean run");
   if (first.report.empty()) {
-    judge(first.output == (temporary_output ? untouched : clean.output),
-          plan.lying_close ? "a failed write at the close was called success" : "a complete run without the exact table");
+    judge(
+        first.output == (temporary_output ? untouched : clean.output),
+        plan.lying_close ? "a failed write at the close was called success" : "a complete run without the exact table");
   } else {
     judge(temporary_output ? first.output == untouched
                            : first.stage != Stage::Created || Is_Kept_Prefix(first.output, clean.output),

@@ -55,8 +55,8 @@ void Close(File_Handle& file) {
   if (!file->is_system_file) {
     const bool keep_stream = file->shared_status == Shared_Status::Yes && Stream_Used_Elsewhere(file);
     if (!keep_stream) {
-      close_failed = file->mode == File_Mode::In_File ? std::fclose(file->stream) != 0
-                                                      : !Close_Written_Stream(file->stream);
+      close_failed =
+          file->mode == File_Mode::In_File ? std::fclose(file->stream) != 0 : !Close_Written_Stream(file->stream);
       // Only a stream no other file can share is given a buffer, so it
       // goes with the stream.
       Release(file->given_buffer);

@@ -88,8 +88,8 @@ class Number_Reader {
     end_ = buffer_.Read_End();
     // Near the counters' top (a file of some two thousand million lines)
     // the word number is not tried: the tiers below hold them there.
-    const bool word_number = end_ - next_ >= Word_Number_Reach &&
-                             Far_Below_Top(*record_, static_cast<std::size_t>(end_ - next_));
+    const bool word_number =
+        end_ - next_ >= Word_Number_Reach && Far_Below_Top(*record_, static_cast<std::size_t>(end_ - next_));
     word_number_stop_ = word_number ? end_ - (Word_Number_Reach - 1) : next_;
     page_marks_ = Has_Page_Marks(*record_);
   }

@@ -34,7 +34,7 @@ namespace {
 // life cycle says (Abandon_Output), through the name it was opened by.
 struct Pending_Open {
   char* form = nullptr;
-  char* name = nullptr;  // the full name
+  char* name = nullptr;        // the full name
   const char* host_name = "";  // the name the file is opened by
   Text_File* record = nullptr;
   Output_File file;  // its descriptor, until the stream holds it
@@ -252,7 +252,8 @@ File_Identity Identity_Of_Opened(int descriptor, const Failure_Message& unusable
 void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Identity_Match& match, bool writes,
                        bool temporary, bool nameless) {
   if (pending.identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
-  const Lock_Result result = writes ? Lock_For_Writing(pending.file.descriptor) : Lock_For_Reading(pending.file.descriptor);
+  const Lock_Result result =
+      writes ? Lock_For_Writing(pending.file.descriptor) : Lock_For_Reading(pending.file.descriptor);
   if (temporary) return;
   switch (result) {
     case Lock_Result::Locked:

@@ -138,9 +138,14 @@ TEST(StreamView, WritingTheSameAsTheThreeCalls) {
   };
   // The last two fill the view's block of 32 bytes with their CR LF
   // exactly (15 + 15 + 2), and pass it by one (15 + 16 + 2).
-  const Row rows[] = {{7, 6, 49, 12},      {-46340, 6, 2147395600, 12}, {0, 6, 0, 12},
-                      {123456, 6, -1, 12}, {-2147483648, 6, 5, 12},     {1, 1, 2, 1},
-                      {-2147483647, 15, 2147483647, 15}, {-2147483647, 15, 2147483647, 16}};
+  const Row rows[] = {{7, 6, 49, 12},
+                      {-46340, 6, 2147395600, 12},
+                      {0, 6, 0, 12},
+                      {123456, 6, -1, 12},
+                      {-2147483648, 6, 5, 12},
+                      {1, 1, 2, 1},
+                      {-2147483647, 15, 2147483647, 15},
+                      {-2147483647, 15, 2147483647, 16}};
   enum class Writing { Three_Calls, Put_Row, Through_A_Writer };
   for (const std::size_t edge : {std::size_t{4096}, std::size_t{128 * 1024}}) {
     for (std::size_t filled = edge - 80; filled <= edge; filled += 3) {

@@ -58,9 +58,7 @@ bool Folder_Of(const char* name, char* folder, std::size_t capacity) noexcept {
 
 // The status of what a name leads to, through fstatat: one entry of the C
 // library for every status query is one fewer for the loader to bind.
-bool Status_Of_Name(const char* name, struct stat& status) noexcept {
-  return fstatat(AT_FDCWD, name, &status, 0) == 0;
-}
+bool Status_Of_Name(const char* name, struct stat& status) noexcept { return fstatat(AT_FDCWD, name, &status, 0) == 0; }
 
 int Open_Flags(Open_Access access) noexcept {
   return access == Open_Access::Read ? O_RDONLY : access == Open_Access::Write ? O_WRONLY : O_RDWR;
