@@ -58,14 +58,30 @@ lint "$dsc" &
 source_lint=$!
 
 # One binary build from the source package, without its tests (the
-# project's presets run them; a cross build could not).
+# project's presets run them; a cross build could not). A build takes
+# minutes: every 20 seconds it says how far its compiler has got (ninja's
+# [done/all]), so that no minute passes in silence.
 build_binary() {
-  local arch="$1" folder="$2"
+  local arch="$1" folder="$2" which="$3" build seconds progress
   mkdir -p "$folder"
   (cd "$folder" && dpkg-source --extract "$dsc" squares >"$folder/log" 2>&1 &&
     cd squares && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --no-sign \
-      --build-profiles=nocheck --host-arch "$arch" >>"$folder/log" 2>&1) ||
-    { tail -n 40 "$folder/log"; echo "$arch: the binary package did not build"; exit 1; }
+      --build-profiles=nocheck --host-arch "$arch" >>"$folder/log" 2>&1) &
+  build=$!
+  seconds=0
+  while kill -0 "$build" 2>/dev/null; do
+    sleep 1
+    seconds=$((seconds + 1))
+    if [ $((seconds % 20)) -eq 0 ]; then
+      progress="$(grep -o '^\[[0-9]*/[0-9]*\]' "$folder/log" 2>/dev/null | tail -n 1 || true)"
+      if [ -n "$progress" ]; then
+        step "$arch: $which build, compiled $progress"
+      else
+        step "$arch: $which build, configuring"
+      fi
+    fi
+  done
+  wait "$build" || { tail -n 40 "$folder/log"; echo "$arch: the binary package did not build"; exit 1; }
 }
 
 # One architecture's package: built twice, the second build started a few
@@ -74,10 +90,10 @@ build_binary() {
 package_architecture() {
   local arch="$1" first made deb
   step "$arch: the binary package, built twice side by side"
-  build_binary "$arch" "$work/first/$arch" &
+  build_binary "$arch" "$work/first/$arch" first &
   first=$!
   sleep 2
-  build_binary "$arch" "$work/elsewhere/second/$arch"
+  build_binary "$arch" "$work/elsewhere/second/$arch" second
   wait "$first"
   deb="squares_${version}_$arch.deb"
   for made in "$work/first/$arch"/*.deb "$work/first/$arch"/*.ddeb; do

@@ -1,8 +1,9 @@
 // The digits of every 32-bit value, against a decimal counter stepped
 // beside it: the fixed-point constants of the digit routine hold over the
 // whole of their ranges, as its comment claims. Some 4.3 billion values:
-// run in the optimised build only (label "slow"), split over the
-// processors.
+// run in the optimised build only (label "slow"), in sixteen tests of a
+// sixteenth each, so that a run shows its progress as they pass, each
+// split over the processors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,14 +58,17 @@ std::uint64_t First_Wrong_Value(std::uint32_t first, std::uint32_t last) {
   }
 }
 
-TEST(DecimalDigits, EveryThirtyTwoBitValue) {
+class EverySixteenth : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(EverySixteenth, OfTheThirtyTwoBitValues) {
+  constexpr std::uint64_t Sixteenth = std::uint64_t{1} << 28;
+  const std::uint64_t from = Sixteenth * GetParam();
   const unsigned parts = std::max(2u, std::thread::hardware_concurrency());
-  const std::uint64_t all = std::uint64_t{1} << 32;
   std::vector<std::uint64_t> wrong(parts);
   std::vector<std::thread> workers;
   for (unsigned k = 0; k < parts; ++k) {
-    const auto first = static_cast<std::uint32_t>(all * k / parts);
-    const auto last = static_cast<std::uint32_t>(all * (k + 1) / parts - 1);
+    const auto first = static_cast<std::uint32_t>(from + Sixteenth * k / parts);
+    const auto last = static_cast<std::uint32_t>(from + Sixteenth * (k + 1) / parts - 1);
     workers.emplace_back([&wrong, k, first, last] {
       const std::uint64_t found = First_Wrong_Value(first, last);
       wrong[k] = found == std::uint64_t{last} + 1 ? 0 : found + 1;  // 0: none; else the value plus one
@@ -72,5 +77,12 @@ TEST(DecimalDigits, EveryThirtyTwoBitValue) {
   for (std::thread& worker : workers) worker.join();
   for (const std::uint64_t found : wrong) EXPECT_EQ(found, 0u) << "wrong digits for " << found - 1;
 }
+
+// Named by the first value each covers, in hexadecimal.
+INSTANTIATE_TEST_SUITE_P(DecimalDigits, EverySixteenth, ::testing::Range(0u, 16u), [](const auto& param_info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "from_0x%X0000000", param_info.param);
+  return std::string(name);
+});
 
 }  // namespace
