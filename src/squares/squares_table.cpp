@@ -16,6 +16,15 @@ namespace squares {
 
 using namespace textio;
 
+namespace {
+
+// The largest magnitude whose square is an Integer.
+constexpr std::uint32_t Largest_Root = 46340;
+static_assert(std::uint64_t{Largest_Root} * Largest_Root <= INT32_MAX &&
+              std::uint64_t{Largest_Root + 1} * (Largest_Root + 1) > INT32_MAX);
+
+}  // namespace
+
 // Out of line: the per-number loop is compiled on its own, so nothing else
 // the run does changes how its registers are spent.
 [[gnu::noinline]] void Squares_Table(File_Handle& input_file, File_Handle& output_file) {
@@ -25,13 +34,19 @@ using namespace textio;
   Integer temp_num = 0;
   // While not End_Of_File (input_file): Get (input_file, temp_num).
   while (input.Get_Unless_End_Of_File(temp_num)) {
-    // Exact in 64 unsigned bits, from the magnitude: the check comes before
-    // any byte of the row, and the square is then known to be 0 or more,
-    // which lets the compiler drop the second field's sign work.
-    const std::uint64_t magnitude = Magnitude(temp_num);
-    const std::uint64_t square = magnitude * magnitude;
-    if (square > INT32_MAX) Raise_Check_Failure(messages::Square_Overflow_Check);
-    const auto square_num = static_cast<Integer>(square);
+    // The check comes before any byte of the row. The square fits exactly
+    // when the magnitude is at most Largest_Root, so the check is made on
+    // the magnitude: the compiler then knows the number's range too (its
+    // field never grows, and it has at most five digits) and that the
+    // square is 0 or more, which drops the fields' range and sign work.
+    const std::uint32_t magnitude = Magnitude(temp_num);
+    if (magnitude > Largest_Root) Raise_Check_Failure(messages::Square_Overflow_Check);
+    // What the check proved of the number itself, told to the compiler,
+    // which does not work it back from the magnitude.
+    if (temp_num < -static_cast<Integer>(Largest_Root) || temp_num > static_cast<Integer>(Largest_Root)) {
+      __builtin_unreachable();
+    }
+    const auto square_num = static_cast<Integer>(magnitude * magnitude);
     // Put (temp_num, width 6), Put (square_num, width 12), New_Line.
     output.Put_Row(temp_num, 6, square_num, 12);
   }

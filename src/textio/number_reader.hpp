@@ -4,9 +4,14 @@
 // every number (where reading is, where the buffered bytes end, whether
 // the file can be read this way at all) and reloads it only after an
 // ordinary call, so a run of plain decimals in the buffer is read with no
-// more than the counters looked up. Each number read stores the position
-// and the counters back at once: the record and the stream are exact
-// between any two calls, whatever is raised or ends the run.
+// more than the counters looked up. Each number read stores the counters
+// back at once, so the record is exact between any two calls. The
+// stream's position is stored when the reader hands the stream over: to
+// the ordinary call, and when the reader ends (a failure raised past it,
+// a conversion's included), which is whenever anything else may next read
+// the stream; a fault that ends the run where
+// it stands leaves the input's position unstored, which nothing then
+// reads.
 //
 // Reading has three tiers, each deciding only what it can decide exactly
 // as the one below it: the word number (a short run of separators, then a
@@ -34,6 +39,9 @@ namespace textio {
 class Number_Reader {
  public:
   explicit Number_Reader(File_Handle& file) noexcept : file_(file) { Reload_State(); }
+  Number_Reader(const Number_Reader&) = delete;
+  Number_Reader& operator=(const Number_Reader&) = delete;
+  ~Number_Reader() { Hand_Over(); }
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
   // a number was read, by the first tier that decides it. While a reader
@@ -42,17 +50,16 @@ class Number_Reader {
     if (next_ < word_number_stop_) [[likely]] {
       if (const char* const after = Read_Word_Number(next_, *record_, item)) [[likely]] {
         next_ = after;
-        buffer_.Consume_Up_To(after);
         return true;
       }
     }
     Counters at{};
     Token_In_Buffer token{};
     if (Read_In_One_Pass(next_, end_, page_marks_, record_, at, item, token)) {
-      // Consumed and stored first, so a failed conversion leaves the record
-      // where the one-step call would.
+      // Passed and counted first, so a failed conversion leaves the record
+      // (and, once the reader hands the stream over, the stream) where the
+      // one-step call would.
       next_ = token.end;
-      buffer_.Consume_Up_To(token.end);
       Store_Counters(at, *record_);
       if (!token.converted) {
         Integer converted = 0;
@@ -64,6 +71,7 @@ class Number_Reader {
     // Everything else takes the ordinary call, which may raise; after it
     // the record and the stream are what it left. The reader's own state
     // is never handed to it, so that state can stay in registers.
+    Hand_Over();
     Integer read = 0;
     const bool more = Get_Ordinarily(file_, read);
     Reload_State();
@@ -74,6 +82,16 @@ class Number_Reader {
  private:
   [[gnu::noinline]] static bool Get_Ordinarily(File_Handle file, Integer& item) {
     return Get_Unless_End_Of_File_Step_By_Step(file, item);
+  }
+
+  // Stores the position reached in the stream and lets go of the buffer,
+  // as the stream may move on without the reader (an ordinary call that
+  // then raises must not be undone). Until Reload_State the reader has no
+  // buffer, so every call takes the ordinary path; a reader without one
+  // (next_ null) has nothing to store.
+  void Hand_Over() noexcept {
+    if (next_ != nullptr) buffer_.Consume_Up_To(next_);
+    next_ = end_ = word_number_stop_ = nullptr;
   }
 
   // A file that cannot be read this way (not open for reading, a line

@@ -38,23 +38,22 @@ inline std::uint64_t Non_Digit_Flags(std::uint64_t word) noexcept {
 }
 
 // The value of eight digit values, one a byte (the first, most significant,
-// in the lowest), combined in pairs, then fours, then the eight.
-// Step 1: each byte k becomes 10 * d[k] + d[k+1] (at most 99, so no byte
-// carries into the next), and the even bytes 0, 2, 4 and 6 hold the four
-// pairs P0 to P3 (the odd bytes hold sums nobody reads). Step 2 takes the
-// pairs in two words of two 32-bit lanes: P0 and P2 (bytes 0 and 4), and
-// P1 and P3 (bytes 2 and 6, shifted down). One multiplication per word
-// puts into the top lane (bits 32 to 63) P0 * 10^6 + P2 * 100, and
-// P1 * 10^4 + P3; the products of a top-lane pair with a top-lane factor
-// fall past bit 63 and are dropped. The low lanes hold only P0 * 100 + P1,
-// at most 9,999, so no carry crosses into the top lane, and the top lane's
-// sum, the value, is below 10^8 < 2^32, so it never wraps: exact.
+// in the lowest), in three steps that each join neighbouring groups, one
+// multiplication apiece; every lane's sum stays below its lane's top, so
+// no carry crosses into a lane that is read, and what overflows the word
+// is only ever a lane nobody reads.
+// Step 1, ten times the digits plus the digits 8 bits down (what times
+// 10 * 2^8 + 1 and down 8 bits gives, in cheaper steps): byte k becomes
+// 10 * d[k] + d[k+1] (at most 99), so the even bytes hold the four pairs.
+// Step 2, the pairs alone (the even bytes, as 16-bit lanes), times
+// 100 * 2^16 + 1 and down 16 bits: lane j becomes 100 * pair j + pair j+1
+// (at most 9,999), so lanes 0 and 2 hold the two quads.
+// Step 3, the quads alone (as 32-bit lanes), times 10^4 * 2^32 + 1 and down
+// 32 bits: 10^4 * quad 0 + quad 1, the value, below 10^8 < 2^32.
 inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
   digits = digits * 10 + (digits >> 8);
-  const std::uint64_t pairs_even = digits & 0x0000'00FF'0000'00FFu;
-  const std::uint64_t pairs_odd = (digits >> 16) & 0x0000'00FF'0000'00FFu;
-  return static_cast<std::uint32_t>(
-      (pairs_even * (100 + (std::uint64_t{1000000} << 32)) + pairs_odd * (1 + (std::uint64_t{10000} << 32))) >> 32);
+  digits = ((digits & 0x00FF'00FF'00FF'00FFu) * (100 * 0x1'0000 + 1)) >> 16;
+  return static_cast<std::uint32_t>(((digits & 0x0000'FFFF'0000'FFFFu) * ((std::uint64_t{10000} << 32) + 1)) >> 32);
 }
 
 // The value of at most nine digits, negated in unsigned form (which cannot
@@ -62,8 +61,8 @@ inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
 // condition into a branch, and random data would guess a sign wrong half
 // the time.
 inline Integer With_Sign(std::uint32_t value, bool minus) noexcept {
-  const std::uint32_t negate = 0u - static_cast<std::uint32_t>(minus);
-  return static_cast<Integer>((value ^ negate) - negate);
+  if (value > 999'999'999u) __builtin_unreachable();
+  return minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
 }
 
 // What the byte after a run of digits makes of them: the end of the

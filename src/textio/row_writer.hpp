@@ -32,9 +32,9 @@ class Row_Writer {
     if (room_ < room_stop_ && Row_Image_Fits(first, first_width, second, second_width)) [[likely]] {
       room_ += Store_Row_Image(room_, first, first_width, second, second_width);
       buffer_.Commit_Up_To(room_);
-      // The line is far below its top while there is room (Reload_State).
+      // The line is far below its top while there is room, and the column
+      // 1 before the row as after it (Reload_State).
       ++record_->line;
-      record_->col = 1;
       return;
     }
     // Everything else takes the ordinary call, which may flush or raise;
@@ -54,11 +54,12 @@ class Row_Writer {
   // A file that does not take rows built in the buffer (not open for
   // writing, lines bounded, another base, a stream written a byte or a
   // line at a time) is given no room, so every row takes the ordinary
-  // path.
+  // path; so is one whose line has begun, whose first row then ends it.
   void Reload_State() noexcept {
     record_ = file_;
     room_ = room_stop_ = nullptr;
-    if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || Default_Base != 10) {
+    if (record_ == nullptr || record_->mode == File_Mode::In_File || record_->line_length != 0 || record_->col != 1 ||
+        Default_Base != 10) {
       return;
     }
     // A row image ends with the stored line end: a file whose line end is

@@ -1,6 +1,8 @@
 // The digits of every 32-bit value, against a decimal counter stepped
 // beside it: the fixed-point constants of the digit routine hold over the
-// whole of their ranges, as its comment claims. Some 4.3 billion values:
+// whole of their ranges, as its comment claims. And the other way, the
+// value of every eight digits read at once, against the number they
+// spell. Some 4.3 billion values:
 // run in the optimised build only (label "slow"), in sixteen tests of a
 // sixteenth each, so that a run shows its progress as they pass, each
 // split over the processors.
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "textio/decimal_digits.hpp"
+#include "textio/plain_decimal.hpp"
 
 namespace {
 
@@ -84,5 +88,25 @@ INSTANTIATE_TEST_SUITE_P(DecimalDigits, EverySixteenth, ::testing::Range(0u, 16u
   std::snprintf(name, sizeof name, "from_0x%X0000000", param_info.param);
   return std::string(name);
 });
+
+// Every word of eight digit values (the first, most significant, in the
+// lowest byte), stepped as a decimal counter, against the number it
+// spells: every lane sum of the three steps, at its largest too.
+TEST(EightDigitsValue, EveryEightDigits) {
+  std::uint8_t digits[8] = {};
+  std::uint32_t first_wrong = 0;
+  bool wrong = false;
+  for (std::uint32_t value = 0; value < 100'000'000 && !wrong; ++value) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, digits, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    if (textio::Eight_Digits_Value(word) != value) {
+      wrong = true;
+      first_wrong = value;
+    }
+    for (int k = 7; k >= 0 && ++digits[k] == 10; --k) digits[k] = 0;
+  }
+  EXPECT_FALSE(wrong) << "wrong value for " << first_wrong;
+}
 
 }  // namespace
