@@ -56,10 +56,11 @@ inline std::uint32_t Eight_Digits_Value(std::uint64_t digits) noexcept {
   return static_cast<std::uint32_t>(((digits & 0x0000'FFFF'0000'FFFFu) * ((std::uint64_t{10000} << 32) + 1)) >> 32);
 }
 
-// The value of at most nine digits, negated in unsigned form (which cannot
-// overflow) when `minus` says so, by a mask: the compiler turns a
-// condition into a branch, and random data would guess a sign wrong half
-// the time.
+// The value of at most nine digits, negated when `minus` says so. Told
+// that the value has at most nine digits (so that negating it cannot
+// overflow), the compiler chooses between the two values without a
+// branch, which random data would guess wrong half the time, in fewer
+// instructions than a mask takes.
 inline Integer With_Sign(std::uint32_t value, bool minus) noexcept {
   if (value > 999'999'999u) __builtin_unreachable();
   return minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
