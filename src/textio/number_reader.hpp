@@ -45,7 +45,8 @@ class Number_Reader {
 
   // End_Of_File (file), and when it is false, Get (file, item): true when
   // a number was read, by the first tier that decides it. While a reader
-  // lives, nothing else may read its file.
+  // lives, nothing else may read its file, and it must end before the file
+  // is closed.
   [[gnu::always_inline]] bool Get_Unless_End_Of_File(Integer& item) {
     if (next_ < word_number_stop_) [[likely]] {
       if (const char* const after = Read_Word_Number(next_, *record_, item)) [[likely]] {

@@ -150,9 +150,11 @@ TEST(SetBufferSize, ARegularInputReadsAsWithTheHostsBuffer) {
       EXPECT_EQ(input->given_buffer_size, Block);
     }
     std::vector<Integer> items;
-    Number_Reader reader(input);
-    Integer item = 0;
-    while (reader.Get_Unless_End_Of_File(item)) items.push_back(item);
+    {
+      Number_Reader reader(input);
+      Integer item = 0;
+      while (reader.Get_Unless_End_Of_File(item)) items.push_back(item);
+    }
     items.push_back(static_cast<Integer>(input->line));
     items.push_back(static_cast<Integer>(input->col));
     Close_Quietly(input);
