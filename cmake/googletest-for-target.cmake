@@ -17,7 +17,7 @@ if(NOT EXISTS ${googletest_prefix}/lib/cmake/GTest/GTestConfig.cmake)
     COMMAND ${CMAKE_COMMAND} -S ${GOOGLETEST_SOURCES} -B ${googletest_build} -G ${CMAKE_GENERATOR}
             -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=${googletest_prefix} -DBUILD_GMOCK=OFF
-            -Dgtest_force_shared_crt=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+            -Dgtest_force_shared_crt=OFF "-DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${googletest_build} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${googletest_build} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
