@@ -59,8 +59,8 @@ source_lint=$!
 
 # One binary build from the source package, without its tests (the
 # project's presets run them; a cross build could not). A build takes
-# minutes: every 20 seconds it says how far its compiler has got (ninja's
-# [done/all]), so that no minute passes in silence.
+# minutes: every 20 seconds it says how far its compiler has got (the
+# build tool's [done/all] or [ NN%]), so that no minute passes in silence.
 build_binary() {
   local arch="$1" folder="$2" which="$3" build seconds progress
   mkdir -p "$folder"
@@ -73,7 +73,7 @@ build_binary() {
     sleep 1
     seconds=$((seconds + 1))
     if [ $((seconds % 20)) -eq 0 ]; then
-      progress="$(grep -o '^\[[0-9]*/[0-9]*\]' "$folder/log" 2>/dev/null | tail -n 1 || true)"
+      progress="$(grep -o -E '^\[ *[0-9]+(/[0-9]+|%)\]' "$folder/log" 2>/dev/null | tail -n 1 || true)"
       if [ -n "$progress" ]; then
         step "$arch: $which build, compiled $progress"
       else
