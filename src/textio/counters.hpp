@@ -68,13 +68,13 @@ struct Record_Counters {
 // reach their top: while fewer bytes are left to read from the buffer than
 // the line and the column are below Count_Last, each byte moving either by
 // at most one (Far_Below_Top). Plain additions then give what holding
-// them gives.
+// them gives. Only runs of blanks and line marks are counted so, never a
+// page mark.
 struct Record_Counters_Below_Top {
   Text_File& file;
   void Add_Lines(unsigned lines) noexcept { file.line += static_cast<Count>(lines); }
   void Add_Columns(std::size_t columns) noexcept { file.col += static_cast<Count>(columns); }
   void Set_Column(std::size_t column) noexcept { file.col = static_cast<Count>(column); }
-  void Next_Page() noexcept { textio::Next_Page(file.page, file.line); }
 };
 
 // Whether the counters are so far below their top that reading `bytes`

@@ -249,8 +249,7 @@ File_Identity Identity_Of_Opened(int descriptor, const Failure_Message& unusable
 // way to write there.
 // A writer that found the file there checks, once it holds the lock, that
 // the name still leads to it.
-void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Identity_Match& match, bool writes,
-                       bool temporary, bool nameless) {
+void Lock_For_This_Run(Pending_Open& pending, const Identity_Match& match, bool writes, bool temporary, bool nameless) {
   if (pending.identity.kind != File_Kind::Regular || match.open_in_this_run || nameless) return;
   const Lock_Result result =
       writes ? Lock_For_Writing(pending.file.descriptor) : Lock_For_Reading(pending.file.descriptor);
@@ -265,7 +264,9 @@ void Lock_For_This_Run(Pending_Open& pending, const char* host_name, const Ident
     case Lock_Result::Failed:
       Raise(messages::Open_Failed_Name_Exists);
   }
-  if (writes && !Output_Still_At_Name(pending.file, host_name, pending.identity)) Raise(messages::Same_File_Open);
+  if (writes && !Output_Still_At_Name(pending.file, pending.host_name, pending.identity)) {
+    Raise(messages::Same_File_Open);
+  }
 }
 
 // The stream over the checked descriptor, emptied last when the mode asks;
@@ -355,7 +356,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     const Identity_Match match = Same_Identity(pending.identity, shared);
     sharing = match.share_with;
     if (sharing != nullptr) break;
-    Lock_For_This_Run(pending, host_name, match, request.writes, temporary, nameless);
+    Lock_For_This_Run(pending, match, request.writes, temporary, nameless);
     Make_Stream(pending, mode_string, request.empties, own_line_ends, unusable);
     if (Name_Output(pending.file, Descriptor_Of(pending.stream), host_name)) {
       stream = pending.stream;
