@@ -25,17 +25,21 @@ inline constexpr Read_Messages Text_Read_Messages{messages::Read_Failed, message
 inline constexpr Read_Messages Text_Peek_Messages{messages::Peek_Read_Failed, messages::Peek_Push_Back_Refused};
 inline constexpr Read_Messages Number_Read_Messages{messages::Number_Read_Failed, messages::Number_Push_Back_Refused};
 
-// What a read that met the stream's end gives: a failure, the end, or the
-// stray end-of-file mark at which the host's text mode ended the file
-// before its last byte, once, as the character it is. A file is never
-// silently cut short there; what follows the mark is not read, as nothing
-// can follow it in a number or a separator anyway.
-int Byte_At_Stream_End(File_Handle file, const Read_Messages& messages);
+// The next byte when the stream's buffer holds none (out of line): the
+// stream's own read, or, for a file whose line ends the layer reads back,
+// its next block rewritten as text (block_as_text.hpp). At the end of
+// either: a failure, the end, or the stray end-of-file mark at which a host
+// text mode ended the file before its last byte, once, as the character it
+// is. A file is never silently cut short there; what follows the mark is
+// not read, as nothing can follow it in a number or a separator anyway.
+int Byte_At_Buffer_End(File_Handle file, const Read_Messages& messages);
 
 inline int Getc(File_Handle file, const Read_Messages& messages) {
-  const int c = Get_Byte(file->stream);
-  if (c == EOF) return Byte_At_Stream_End(file, messages);
-  return c;
+  Stream_Buffer buffer(file->stream);
+  const char* const next = buffer.Read_Begin();
+  if (next == buffer.Read_End()) return Byte_At_Buffer_End(file, messages);
+  buffer.Consume(1);
+  return static_cast<unsigned char>(*next);
 }
 
 inline void Ungetc(int c, File_Handle file, const Read_Messages& messages) {

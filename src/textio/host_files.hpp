@@ -121,6 +121,13 @@ inline constexpr int Stray_End_Mark = 0x1A;
 // size of the buffer the stream was given, 0 for the host's own.
 bool Ended_At_Stray_End_Mark(std::FILE* stream, std::size_t buffer_size) noexcept;
 
+// The byte of a regular file just past all that its stream has read from
+// it, left unread: the byte, EOF at the file's end, or Peek_Failed when
+// the host cannot tell. Asked only on a host whose stream reads a file's
+// line ends back through the layer.
+inline constexpr int Peek_Failed = -2;
+int Peek_File_Byte(std::FILE* stream) noexcept;
+
 // The size the host really gave a block of the C library's allocator.
 std::size_t Usable_Size(void* block) noexcept;
 

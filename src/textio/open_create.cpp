@@ -269,6 +269,17 @@ void Lock_For_This_Run(Pending_Open& pending, const Identity_Match& match, bool 
   }
 }
 
+// Whether the layer handles the file's line ends itself, its stream taking
+// bytes as they are. A file that is only written stores its own. A regular
+// file that is read has them read back by the layer, in the stream's
+// buffer (block_as_text.hpp), where the host's line end is more than the
+// line mark and the buffer is seen; any other keeps the host's text
+// stream, whose reading rules stand.
+bool Own_Line_Ends(File_Mode mode, File_Kind kind) noexcept {
+  if (mode != File_Mode::In_File) return true;
+  return Stored_Line_End.size() > 1 && Stream_Buffer::Sees_Buffer && kind == File_Kind::Regular;
+}
+
 // The stream over the checked descriptor, emptied last when the mode asks;
 // the pending open holds it until the record does.
 void Make_Stream(Pending_Open& pending, const char* mode_string, bool empties, bool own_line_ends,
@@ -331,9 +342,6 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   // no file emptied or made.
   pending.record = static_cast<Text_File*>(Allocate(sizeof(Text_File)));
   const Failure_Message& unusable = temporary ? messages::No_Temporary_Name : messages::Open_Failed_Name_Exists;
-  // A file that is only written stores its own line ends; one that is read
-  // keeps the host's text stream, whose reading rules stand.
-  const bool own_line_ends = mode != File_Mode::In_File;
   std::FILE* stream = nullptr;
   File_Identity identity{};
   char host_name[max_path_len + 1] = "";
@@ -347,6 +355,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
   // passed. When the name turns up meanwhile, or cannot be given that way,
   // the open is made again the named way, which finds the file that is there.
   bool unnamed_allowed = true;
+  bool own_line_ends = false;
   while (sharing == nullptr) {
     if (!temporary) {
       if (!Open_Host_File(pending, request, unnamed_allowed)) Raise_Host_Open_Failure(name);
@@ -357,6 +366,7 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     sharing = match.share_with;
     if (sharing != nullptr) break;
     Lock_For_This_Run(pending, match, request.writes, temporary, nameless);
+    own_line_ends = Own_Line_Ends(mode, pending.identity.kind);
     Make_Stream(pending, mode_string, request.empties, own_line_ends, unusable);
     if (Name_Output(pending.file, Descriptor_Of(pending.stream), host_name)) {
       stream = pending.stream;
@@ -366,14 +376,13 @@ void Open_Or_Create(File_Handle& file, File_Mode mode, std::string_view name, st
     pending.Let_Go_Of_File();
     unnamed_allowed = false;
   }
-  bool stores_own_line_ends = own_line_ends;
   if (sharing != nullptr) {
     stream = sharing->stream;
     identity = sharing->identity;
-    stores_own_line_ends = sharing->stores_own_line_ends;
+    own_line_ends = sharing->own_line_ends;
   }
   file = Make_Record(pending, stream, identity, full_name, form.size(), mode, shared);
-  file->stores_own_line_ends = stores_own_line_ends;
+  file->own_line_ends = own_line_ends;
 
   if (mode == File_Mode::Append_File && std::fseek(stream, 0, SEEK_END) != 0) {
     Raise(messages::Append_Position_Failed);

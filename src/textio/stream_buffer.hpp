@@ -2,7 +2,9 @@
 // byte that is already in the buffer, taking back the byte just read, and
 // copying a short block into room the buffer has are what getc and putc do
 // themselves; doing them here, inline, keeps the per-number path free of
-// calls. Everything else goes through the ordinary stdio calls.
+// calls. The bytes read and not yet taken can also be rewritten (to read
+// a file's line ends back). Everything else goes through the ordinary
+// stdio calls.
 //
 // Two stream layouts are known: the GNU C library's and the Windows C
 // library's (msvcrt). The view comes in three whole definitions, chosen
@@ -42,6 +44,9 @@ namespace textio {
 // The GNU C library's stream: the pointers of its buffer, its flag bits.
 class Stream_Buffer {
  public:
+  // Whether the view sees the buffer at all.
+  static constexpr bool Sees_Buffer = true;
+
   explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
 
   // The bytes read from the file and not yet consumed: [Read_Begin, Read_End).
@@ -50,6 +55,10 @@ class Stream_Buffer {
 
   // Consumes n of those bytes, as n reads would.
   void Consume(std::size_t n) noexcept { stream_->_IO_read_ptr += n; }
+  // The same bytes, for a reader that rewrites them before they are read;
+  // it then keeps only the first n of them.
+  char* Unread_Begin() const noexcept { return stream_->_IO_read_ptr; }
+  void Keep_Unread(std::size_t n) noexcept { stream_->_IO_read_end = stream_->_IO_read_ptr + n; }
   // Consumes the bytes before `next`, a place in [Read_Begin, Read_End].
   void Consume_Up_To(const char* next) noexcept { stream_->_IO_read_ptr = const_cast<char*>(next); }
 
@@ -100,17 +109,23 @@ namespace textio {
 
 // The Windows C library's stream (the system's msvcrt, whose layout the
 // cross compiler's headers give): the next byte, how many bytes are left
-// (to read, or room to write), and its flag bits. Its buffer holds text
-// already translated: a text-mode file's line ends are single line marks
-// once read, and become two bytes only when the buffer is written out.
+// (to read, or room to write), and its flag bits. A text-mode stream's
+// buffer holds text already translated: its line ends are single line
+// marks once read, and become two bytes only when the buffer is written
+// out. A binary stream's holds the file's bytes, which the layer rewrites
+// as text in place where it reads a file's line ends back.
 class Stream_Buffer {
  public:
+  static constexpr bool Sees_Buffer = true;
+
   explicit Stream_Buffer(std::FILE* stream) noexcept : stream_(stream) {}
 
   const char* Read_Begin() const noexcept { return Reading() ? stream_->_ptr : nullptr; }
   const char* Read_End() const noexcept { return Reading() ? stream_->_ptr + Left() : nullptr; }
   void Consume(std::size_t n) noexcept { Move(static_cast<int>(n)); }
   void Consume_Up_To(const char* next) noexcept { Move(static_cast<int>(next - stream_->_ptr)); }
+  char* Unread_Begin() const noexcept { return Reading() ? stream_->_ptr : nullptr; }
+  void Keep_Unread(std::size_t n) noexcept { stream_->_cnt = static_cast<int>(n); }
   bool Step_Back(int c) noexcept {
     if (Reading() && stream_->_ptr > stream_->_base &&
         static_cast<unsigned char>(stream_->_ptr[-1]) == static_cast<unsigned char>(c)) {
@@ -158,12 +173,16 @@ namespace textio {
 // operation goes through the standard calls.
 class Stream_Buffer {
  public:
+  static constexpr bool Sees_Buffer = false;
+
   explicit Stream_Buffer(std::FILE*) noexcept {}
 
   const char* Read_Begin() const noexcept { return nullptr; }
   const char* Read_End() const noexcept { return nullptr; }
   void Consume(std::size_t) noexcept {}
   void Consume_Up_To(const char*) noexcept {}
+  char* Unread_Begin() const noexcept { return nullptr; }
+  void Keep_Unread(std::size_t) noexcept {}
   bool Step_Back(int) noexcept { return false; }
   std::size_t Write_Room() const noexcept { return 0; }
   char* Room_Begin() const noexcept { return nullptr; }

@@ -39,10 +39,12 @@ struct Text_File {
   File_Mode mode;
   bool is_regular_file;
   bool is_system_file;
-  // The layer stores this file's line ends itself (Stored_Line_End), its
-  // stream taking the bytes as they are; else the stream is the host's
-  // text stream, and a line end is handed to it as the line mark.
-  bool stores_own_line_ends;
+  // The layer handles this file's line ends itself, its stream taking the
+  // bytes as they are: it stores them (Stored_Line_End) in a file it
+  // writes, and reads them back (block_as_text.hpp) in one it reads. Else
+  // the stream is the host's text stream, and a line end is handed to it,
+  // and read from it, as the line mark.
+  bool own_line_ends;
   Shared_Status shared_status;
   Text_File* next;
   Text_File* prev;
@@ -52,9 +54,10 @@ struct Text_File {
   Count line_length;  // 0: lines are unbounded
   bool before_lm;
   bool before_lm_pm;
-  // The stray end-of-file mark where the host's text mode ended the file
-  // early has been handed over as a character (see Byte_At_Stream_End).
-  bool stray_end_mark_given;
+  // The file has met an end-of-file mark before its last byte, which is
+  // (or was) handed over as a character: nothing after it is read (see
+  // Byte_At_Buffer_End).
+  bool ended_at_end_mark;
   // What the stream's descriptor is open on, taken from the descriptor when
   // the file was opened, so that one file reached under two names (a hard
   // link, say) is still recognised as the same file. Not kept for the
@@ -91,7 +94,7 @@ inline Text_File Initial_Record(std::FILE* stream, std::string_view name, File_M
 
 // The bytes one line end of the file is handed to its stream as.
 inline std::string_view Line_End_Of(const Text_File& file) noexcept {
-  return file.stores_own_line_ends ? Stored_Line_End : std::string_view("\n", 1);
+  return file.own_line_ends ? Stored_Line_End : std::string_view("\n", 1);
 }
 
 // A byte 12 is a page mark only in a regular file; elsewhere it is text.

@@ -21,6 +21,7 @@
 
 #include "number_transcript.hpp"
 #include "one_call_wrappers.hpp"
+#include "textio/byte_stream.hpp"
 #include "textio/close.hpp"
 #include "textio/open_create.hpp"
 #include "textio/put.hpp"
@@ -121,6 +122,73 @@ TEST(StreamView, ReadingTheSameAcrossTheBufferEdge) {
       text += std::string(Edge - offset - on_disk, ' ');
       text += piece + "\n" + piece + "\n";
       Expect_Same_Reading(text, piece + " at " + std::to_string(offset));
+    }
+  }
+}
+
+// A regular file that is read is binary, the layer reading its line ends
+// back (a stream in text mode for anything else): byte for byte what the
+// C library's text mode reads from the same file, and then the end-of-file
+// mark that text mode stopped at before the file's last byte, once. Files
+// of lines with CRs, line feeds and marks anywhere, read through the
+// stream's own buffer, buffers of two and three bytes (a block end at
+// nearly every byte) and the 128 KiB one the table is given.
+std::string Read_As_Host_Text(const fs::path& path, const std::string& bytes) {
+  std::FILE* const stream = std::fopen(path.string().c_str(), "rt");
+  std::string text;
+  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+  std::fclose(stream);
+  const std::size_t mark = bytes.find('\x1A');
+  if (mark != std::string::npos && mark + 1 < bytes.size()) text += '\x1A';
+  return text;
+}
+
+std::string Read_Through_The_Layer(const fs::path& path, std::size_t buffer_size) {
+  File_Handle file = nullptr;
+  Open(file, File_Mode::In_File, path.string());
+  EXPECT_TRUE(file->own_line_ends);
+  char small_buffer[3];
+  if (buffer_size <= sizeof small_buffer) {
+    std::setvbuf(file->stream, small_buffer, _IOFBF, buffer_size);
+  } else if (buffer_size != BUFSIZ) {
+    Set_Buffer_Size(file, buffer_size);
+    EXPECT_NE(file->given_buffer, nullptr);
+  }
+  std::string text;
+  for (int c = Getc(file, Text_Read_Messages); c != End_Of_Input; c = Getc(file, Text_Read_Messages)) {
+    text += static_cast<char>(c);
+  }
+  EXPECT_EQ(Getc(file, Text_Read_Messages), End_Of_Input);
+  Close(file);
+  return text;
+}
+
+TEST(StreamView, ARegularFileReadsAsTheHostsTextMode) {
+  std::mt19937 rng(48);
+  const char* const strays[] = {"\r", "\n", "\x1A", "\r\r\n", " \r ", "\n\r"};
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t length = round < 40 ? rng() % 40 : 9000 + rng() % 140000;
+    const auto stray_chance = round % 3 == 0 ? 0 : 1 + rng() % (round < 40 ? 4 : 3000);
+    std::string bytes;
+    while (bytes.size() < length) {
+      if (stray_chance != 0 && rng() % stray_chance == 0) {
+        bytes += strays[rng() % std::size(strays)];
+      } else {
+        bytes += std::to_string(rng() % 100000) + "\r\n";
+      }
+    }
+    bytes.resize(length);
+    if (round % 4 == 1) bytes += '\x1A';  // the old end-of-file mark, last
+    const fs::path path = Work_Dir() / "text.txt";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << bytes;
+    }
+    const std::string host = Read_As_Host_Text(path, bytes);
+    for (const std::size_t buffer_size : {std::size_t{2}, std::size_t{3}, std::size_t{BUFSIZ}, std::size_t{128 << 10}}) {
+      if (length > 20000 && buffer_size < 4) continue;  // slow under the emulator, and nothing more to see
+      EXPECT_EQ(Read_Through_The_Layer(path, buffer_size), host)
+          << "round " << round << ", a buffer of " << buffer_size;
     }
   }
 }

@@ -260,6 +260,9 @@ bool Is_Terminal(int descriptor) noexcept { return isatty(descriptor) == 1; }
 // No text mode here: a file ends where its bytes do.
 bool Ended_At_Stray_End_Mark(std::FILE*, std::size_t) noexcept { return false; }
 
+// Never asked: every stream here takes bytes as they are.
+int Peek_File_Byte(std::FILE*) noexcept { return Peek_Failed; }
+
 std::size_t Usable_Size(void* block) noexcept { return malloc_usable_size(block); }
 
 void Write_Standard_Error(const char* data, std::size_t length) noexcept {

@@ -1,11 +1,15 @@
 // Host file services over the Windows C library's descriptors and the
-// handles behind them. A file that is read is opened in text mode ('t'
-// appended to the mode string, _O_TEXT on the descriptor), under which CR
-// LF is read back as LF; a file that is written is binary, the layer
-// storing its own CR LF line ends (Stored_Line_End). A file's identity is its volume serial number and file
-// index; the lock is one byte far past any end of file, taken without
-// waiting (exclusive by a writer, shared by a reader), so it keeps a
-// writer and other runs' readers apart and leaves other readers alone.
+// handles behind them. A file the layer handles the line ends of is
+// binary ('b' appended to the mode string, _O_BINARY on the descriptor):
+// every file written, the layer storing its CR LF line ends
+// (Stored_Line_End), and every regular file read, the layer reading them
+// back (block_as_text.hpp). Any other file read is in text mode ('t',
+// _O_TEXT), under which the C library reads CR LF back as LF.
+//
+// A file's identity is its volume serial number and file index; the lock
+// is one byte far past any end of file, taken without waiting (exclusive
+// by a writer, shared by a reader), so it keeps a writer and other runs'
+// readers apart and leaves other readers alone.
 // The file's own bytes are only tried, so that a byte-range lock another
 // program holds on them refuses the file before anything is emptied. The
 // temporary file is named by GetTempFileName (in c:\temp, else in the
@@ -294,6 +298,18 @@ bool Ended_At_Stray_End_Mark(std::FILE* stream, std::size_t buffer_size) noexcep
   }
   SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
   return found;
+}
+
+// Read where the stream's reads stopped, and the position set back.
+int Peek_File_Byte(std::FILE* stream) noexcept {
+  const HANDLE handle = Handle_Of(_fileno(stream));
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) return Peek_Failed;
+  unsigned char byte = 0;
+  DWORD got = 0;
+  const bool read = ReadFile(handle, &byte, 1, &got, nullptr) != 0;
+  if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !read) return Peek_Failed;
+  return got == 0 ? EOF : byte;
 }
 
 std::size_t Usable_Size(void* block) noexcept { return _msize(block); }
