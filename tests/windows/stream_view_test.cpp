@@ -185,7 +185,8 @@ TEST(StreamView, ARegularFileReadsAsTheHostsTextMode) {
       out << bytes;
     }
     const std::string host = Read_As_Host_Text(path, bytes);
-    for (const std::size_t buffer_size : {std::size_t{2}, std::size_t{3}, std::size_t{BUFSIZ}, std::size_t{128 << 10}}) {
+    for (const std::size_t buffer_size :
+         {std::size_t{2}, std::size_t{3}, std::size_t{BUFSIZ}, std::size_t{128 << 10}}) {
       if (length > 20000 && buffer_size < 4) continue;  // slow under the emulator, and nothing more to see
       EXPECT_EQ(Read_Through_The_Layer(path, buffer_size), host)
           << "round " << round << ", a buffer of " << buffer_size;
