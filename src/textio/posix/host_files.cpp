@@ -260,8 +260,20 @@ bool Is_Terminal(int descriptor) noexcept { return isatty(descriptor) == 1; }
 // No text mode here: a file ends where its bytes do.
 bool Ended_At_Stray_End_Mark(std::FILE*, std::size_t) noexcept { return false; }
 
-// Never asked: every stream here takes bytes as they are.
-int Peek_File_Byte(std::FILE*) noexcept { return Peek_Failed; }
+// No stream here reads its line ends back, so the layer never asks; the
+// call is still what it is on a host whose streams do: a read at the
+// position where the stream's reads stopped, which leaves it there.
+int Peek_File_Byte(std::FILE* stream) noexcept {
+  const int descriptor = fileno(stream);
+  const off_t position = lseek(descriptor, 0, SEEK_CUR);
+  if (position < 0) return Peek_Failed;
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do got = pread(descriptor, &byte, 1, position);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return Peek_Failed;
+  return got == 0 ? EOF : byte;
+}
 
 std::size_t Usable_Size(void* block) noexcept { return malloc_usable_size(block); }
 
