@@ -3,6 +3,7 @@
 #include "textio/byte_stream.hpp"
 
 #include "textio/block_as_text.hpp"
+#include "textio/file_lists.hpp"
 
 namespace textio {
 namespace {
@@ -15,6 +16,16 @@ int Byte_At_Stream_End(File_Handle file, const Read_Messages& messages) {
     return EOF;
   file->ended_at_end_mark = true;
   return Stray_End_Mark;
+}
+
+// The file has met an end-of-file mark before its last byte, which is the
+// last byte its stream hands over: so has every file opened "shared" over
+// the same stream.
+void Mark_Ended(File_Handle file) noexcept {
+  file->ended_at_end_mark = true;
+  for (File_Handle other = Open_Files_Head(); other != nullptr; other = other->next) {
+    if (other->stream == file->stream) other->ended_at_end_mark = true;
+  }
 }
 
 // The stream reads the next block as it is; the layer rewrites it as text
@@ -43,7 +54,7 @@ int Next_Block_As_Text(File_Handle file, const Read_Messages& messages) {
       if (next_byte == Peek_Failed) Raise(messages.read_failed);
       text = Settle_Last_Byte(text, block, next_byte);
     }
-    file->ended_at_end_mark = text.ends_file;
+    if (text.ends_file) Mark_Ended(file);
     if (in_buffer) buffer.Keep_Unread(text.length);
     if (text.length != 0) {
       if (in_buffer) buffer.Consume(1);

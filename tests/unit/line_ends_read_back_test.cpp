@@ -16,6 +16,7 @@
 #include "number_transcript.hpp"
 #include "textio/byte_stream.hpp"
 #include "textio/close.hpp"
+#include "textio/open_create.hpp"
 #include "textio/set_buffer_size.hpp"
 #include "textio/stream_buffer.hpp"
 
@@ -87,6 +88,29 @@ TEST(LineEndsReadBack, AsTheTextWithLineFeedsAlone) {
       }
     }
   }
+}
+
+// Files opened "shared" read one stream: the mark ends it for both, and
+// no byte after it is read by either.
+TEST(LineEndsReadBack, AStrayMarkEndsTheStreamForEveryFileSharingIt) {
+  if (!Stream_Buffer::Sees_Buffer) GTEST_SKIP() << "the stream's buffer is not seen in this build";
+  Scratch_Dir dir;
+  test_support::Write_File(dir / "in",
+                           "1\x1A"
+                           "2\r\n3\r\n");
+  File_Handle first = nullptr;
+  File_Handle second = nullptr;
+  Open(first, File_Mode::In_File, dir / "in", "shared=yes");
+  Open(second, File_Mode::In_File, dir / "in", "shared=yes");
+  first->own_line_ends = second->own_line_ends = true;
+  char small_buffer[4];  // blocks of four bytes: the file goes on after the first
+  std::setvbuf(first->stream, small_buffer, _IOFBF, sizeof small_buffer);
+  EXPECT_EQ(Getc(first, Text_Read_Messages), '1');
+  EXPECT_EQ(Getc(first, Text_Read_Messages), '\x1A');
+  EXPECT_EQ(Getc(second, Text_Read_Messages), End_Of_Input);
+  EXPECT_EQ(Getc(first, Text_Read_Messages), End_Of_Input);
+  layer_test::Close_Quietly(second);
+  layer_test::Close_Quietly(first);
 }
 
 TEST(LineEndsReadBack, AFailedLookAtTheNextByteIsADeviceError) {
