@@ -8,16 +8,6 @@
 namespace textio {
 namespace {
 
-// A host text stream's end.
-int Byte_At_Stream_End(File_Handle file, const Read_Messages& messages) {
-  if (Stream_Error(file->stream)) Raise(messages.read_failed);
-  if (!file->is_regular_file || file->ended_at_end_mark ||
-      !Ended_At_Stray_End_Mark(file->stream, file->given_buffer_size))
-    return EOF;
-  file->ended_at_end_mark = true;
-  return Stray_End_Mark;
-}
-
 // The file has met an end-of-file mark before its last byte, which is the
 // last byte its stream hands over: so has every file opened "shared" over
 // the same stream.
@@ -26,6 +16,16 @@ void Mark_Ended(File_Handle file) noexcept {
   for (File_Handle other = Open_Files_Head(); other != nullptr; other = other->next) {
     if (other->stream == file->stream) other->ended_at_end_mark = true;
   }
+}
+
+// A host text stream's end.
+int Byte_At_Stream_End(File_Handle file, const Read_Messages& messages) {
+  if (Stream_Error(file->stream)) Raise(messages.read_failed);
+  if (!file->is_regular_file || file->ended_at_end_mark ||
+      !Ended_At_Stray_End_Mark(file->stream, file->given_buffer_size))
+    return EOF;
+  Mark_Ended(file);
+  return Stray_End_Mark;
 }
 
 // The stream reads the next block as it is; the layer rewrites it as text

@@ -54,9 +54,9 @@ struct Text_File {
   Count line_length;  // 0: lines are unbounded
   bool before_lm;
   bool before_lm_pm;
-  // The file has met an end-of-file mark before its last byte, which is
-  // (or was) handed over as a character: nothing after it is read (see
-  // Byte_At_Buffer_End).
+  // The file, or one opened "shared" over its stream, has met an
+  // end-of-file mark before its last byte, which is (or was) handed over
+  // as a character: nothing after it is read (see Byte_At_Buffer_End).
   bool ended_at_end_mark;
   // What the stream's descriptor is open on, taken from the descriptor when
   // the file was opened, so that one file reached under two names (a hard
