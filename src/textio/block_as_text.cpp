@@ -44,13 +44,14 @@ inline void Copy_Plain_Chunks(const char*& from, char*& to, const char* const en
   while (end - from >= 32) {
     const __m128i bytes = Load_16(from);
     const unsigned carriage_returns = Equal_Bytes(bytes, Carriage_Return);
-    if ((carriage_returns | Equal_Bytes(bytes, End_Mark)) == 0) {
+    const unsigned end_marks = Equal_Bytes(bytes, End_Mark);
+    if ((carriage_returns | end_marks) == 0) {
       Store_16(to, bytes);
       from += 16;
       to += 16;
       continue;
     }
-    if (from - to < 16 || Equal_Bytes(bytes, End_Mark) != 0) return;
+    if (from - to < 16 || end_marks != 0) return;
     const unsigned line_feeds = Equal_Bytes(bytes, Line_Feed) | (from[16] == Line_Feed ? 0x1'0000u : 0u);
     if ((carriage_returns & ~(line_feeds >> 1)) != 0) return;
     const char* piece = from;
